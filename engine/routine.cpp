@@ -132,6 +132,17 @@ void RunFrameRoutines() {
         if (ready)
             Resume(*state);
     }
+    // A routine waiting for one that ended later in this phase resumes in this phase too.
+    for (bool progressed = true; progressed;) {
+        progressed = false;
+        for (size_t i = 0; i < count; ++i) {
+            Rc<RoutineState> state = routines[i];
+            if (Resumable(*state) && state->wait == WaitKind::Routine && Ready(*state)) {
+                Resume(*state);
+                progressed = true;
+            }
+        }
+    }
     Prune();
 }
 
