@@ -264,15 +264,20 @@ double JsonNumberForFloat(float value) {
     std::from_chars(text.data(), text.data() + text.size(), number);
     // Reading a short decimal into a double and then a float rounds twice; fall back to the
     // exact double when that would not give the float back.
-    if (std::fabs(number) <= FLT_MAX && static_cast<float>(number) == value &&
-        std::signbit(number) == std::signbit(value))
+    std::optional<float> back = FloatFromJsonNumber(number);
+    if (back && *back == value && std::signbit(*back) == std::signbit(value))
         return number;
     return static_cast<double>(value);
 }
 
 std::optional<float> FloatFromJsonNumber(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
+    // Numbers up to halfway between the largest float and 2^128 round to the largest float
+    // ("3.4028235e+38" is its shortest text, a little above it); from there on they overflow.
+    static const double kOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (!std::isfinite(value) || std::fabs(value) >= kOverflow)
         return std::nullopt;
+    if (std::fabs(value) > FLT_MAX)
+        return value > 0 ? FLT_MAX : -FLT_MAX;
     return static_cast<float>(value);
 }
 

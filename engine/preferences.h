@@ -14,11 +14,11 @@
 //   }
 // Each entry is an object with exactly one member naming its kind. Integers must be JSON integers
 // (or integral numbers such as 3.0) within the 32-bit range. Floats are written in their shortest
-// round-trip form; a finite number outside the float range is out of range. Non-finite floats,
-// which JSON numbers cannot hold, are written as the strings "NaN", "Infinity" and "-Infinity".
-// A repeated key keeps its last entry, as JSON readers usually do. Anything else that does not
-// fit (not JSON, another format or version, an unknown kind, a value of the wrong kind or out of
-// range) makes the whole file fail to load: nothing in it is guessed at or silently changed.
+// round-trip form; a number that would round past the largest float is out of range. Non-finite
+// floats, which JSON numbers cannot hold, are written as the strings "NaN", "Infinity" and
+// "-Infinity". A repeated key keeps its last entry, as JSON readers usually do. Anything else that
+// does not fit (not JSON, another format or version, an unknown kind, a value of the wrong kind or
+// out of range) makes the whole file fail to load: nothing in it is guessed at or silently changed.
 //
 // Saving is atomic and durable: the text goes to "<file>.tmp" beside the file, is flushed to
 // disk, renamed over the file, and the folder is synced; a crash leaves the old or the new file.
