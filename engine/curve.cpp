@@ -73,7 +73,8 @@ int Curve::AddKey(const CurveKey& key) {
     auto at = std::find_if(m_Keys.begin(), m_Keys.end(), [&](const CurveKey& existing) {
         return std::isnan(existing.time) || (!std::isnan(key.time) && existing.time > key.time);
     });
-    return static_cast<int>(m_Keys.insert(at, key) - m_Keys.begin());
+    auto inserted = m_Keys.insert(at, key);
+    return static_cast<int>(inserted - m_Keys.begin());
 }
 
 void Curve::RemoveKey(int index) {
