@@ -105,7 +105,10 @@ std::optional<PreferenceValue> ReadEntry(const json& entry, std::string& error) 
         error = "an entry must be an object with one of \"int\", \"float\" or \"string\"";
         return std::nullopt;
     }
-    const auto& [kind, value] = *entry.items().begin();
+    // Through the object's own iterator: what items() yields refers into a temporary.
+    auto member = entry.begin();
+    const std::string& kind = member.key();
+    const json& value = member.value();
     if (kind == "int") {
         if (value.is_number_integer() && !value.is_number_unsigned()) {
             auto number = value.get<std::int64_t>();
@@ -302,9 +305,10 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
             result.error = "\"entries\" is not an object";
             return result;
         }
-        for (const auto& [key, entry] : entries->items()) {
+        for (auto member = entries->begin(); member != entries->end(); ++member) {
+            const std::string& key = member.key();
             std::string error;
-            auto value = ReadEntry(entry, error);
+            auto value = ReadEntry(member.value(), error);
             if (!value) {
                 result.error = fmt::format("entry \"{}\": {}", key, error);
                 result.entries.clear();
