@@ -17,6 +17,9 @@ struct Target {
     const char* folder;
     Entry entry;
 };
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.folder;
+}
 
 class FuzzCorpusTest : public testing::TestWithParam<Target> {};
 

@@ -179,6 +179,9 @@ struct BadText {
     const char* text;
     const char* error;  // part of the error text
 };
+void PrintTo(const BadText& bad, std::ostream* out) {
+    *out << bad.text;
+}
 
 class JsonBadTextTest : public testing::TestWithParam<BadText> {};
 

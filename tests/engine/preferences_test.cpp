@@ -261,6 +261,9 @@ struct InterruptedSave {
     Step step;
     Mode mode;
 };
+void PrintTo(const InterruptedSave& save, std::ostream* out) {
+    *out << "step " << static_cast<int>(save.step) << ", mode " << static_cast<int>(save.mode);
+}
 
 class PreferencesInterruptedSaveTest : public PreferencesTest,
                                        public testing::WithParamInterface<InterruptedSave> {};
@@ -328,6 +331,9 @@ struct BadFile {
     std::string bytes;
     const char* reason;  // part of the warning
 };
+void PrintTo(const BadFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class PreferencesBadFileTest : public PreferencesTest,
                                public testing::WithParamInterface<BadFile> {};
