@@ -5,6 +5,10 @@ namespace {
 int g_NextInstanceId = 0;
 }
 
+void detail::FreeControl(ObjectControl* control) noexcept {
+    delete control;
+}
+
 Object::Object() : m_InstanceId(++g_NextInstanceId) {}
 Object::Object(std::string name) : m_Name(std::move(name)), m_InstanceId(++g_NextInstanceId) {}
 
@@ -17,7 +21,9 @@ Object::~Object() {
     }
 }
 
-std::string Object::ToString() const { return m_Name + " (" + GetType().full_name + ")"; }
+std::string Object::ToString() const {
+    return m_Name + " (" + GetType().full_name + ")";
+}
 
 detail::ObjectControl* Object::Control() const {
     if (!m_Control) {

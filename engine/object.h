@@ -27,7 +27,8 @@ constexpr HideFlags operator|(HideFlags a, HideFlags b) {
     return static_cast<HideFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 constexpr bool HasFlag(HideFlags set, HideFlags flag) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) ==
+           static_cast<uint32_t>(flag);
 }
 
 class Object;
@@ -39,10 +40,14 @@ struct ObjectControl {
     uint32_t refs = 0;
     bool destroyed = false;
 };
+// Frees a control block whose object and handles are all gone. Out of line on purpose: with the
+// delete visible at every handle's destructor, g++ warns of a possible use after free wherever
+// two handles to one object go out of scope together (a false alarm that -Werror turns fatal).
+void FreeControl(ObjectControl* control) noexcept;
 }  // namespace detail
 
 class Object {
-public:
+  public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -64,13 +69,13 @@ public:
     // For handles only.
     detail::ObjectControl* Control() const;
 
-protected:
+  protected:
     Object();
     explicit Object(std::string name);
     // Called by the engine once the object is destroyed; handles read as absent from then on.
     void MarkDestroyed();
 
-private:
+  private:
     std::string m_Name;
     int m_InstanceId;
     HideFlags m_HideFlags = HideFlags::None;
@@ -79,12 +84,14 @@ private:
 };
 
 // True when the pointer is set and the object has not been destroyed.
-inline bool IsAlive(const Object* object) { return object != nullptr && object->IsAlive(); }
+inline bool IsAlive(const Object* object) {
+    return object != nullptr && object->IsAlive();
+}
 
 // A weak handle to an engine object of type T.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     Ref(T* object) : m_Control(object ? static_cast<const Object*>(object)->Control() : nullptr) {
@@ -93,10 +100,8 @@ public:
     Ref(const Ref& other) noexcept : m_Control(other.m_Control) { Retain(); }
     Ref(Ref&& other) noexcept : m_Control(std::exchange(other.m_Control, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) noexcept : m_Control(other.Control()) {
-        Retain();
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+    noexcept : m_Control(other.Control()) { Retain(); }
     ~Ref() { Drop(); }
     Ref& operator=(Ref other) noexcept {
         std::swap(m_Control, other.m_Control);
@@ -109,7 +114,8 @@ public:
                    ? static_cast<T*>(m_Control->object)
                    : nullptr;
     }
-    // The object; throws when unset (NullReferenceException) or destroyed (MissingReferenceException).
+    // The object; throws when unset (NullReferenceException) or destroyed
+    // (MissingReferenceException).
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }
     explicit operator bool() const noexcept { return Get() != nullptr; }
@@ -128,7 +134,7 @@ public:
         return m_Control && !m_Control->destroyed ? m_Control->object : nullptr;
     }
 
-private:
+  private:
     T* Checked() const {
         T* object = Get();
         if (!object) {
@@ -148,7 +154,7 @@ private:
             return;
         detail::ObjectControl* control = std::exchange(m_Control, nullptr);
         if (--control->refs == 0 && control->object == nullptr)
-            delete control;
+            detail::FreeControl(control);
     }
 
     detail::ObjectControl* m_Control = nullptr;
