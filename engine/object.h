@@ -48,6 +48,10 @@ inline thread_local RefRecorder* t_RefRecorder = nullptr;
 void RecordRef(ObjectControl** slot);
 void ForgetRef(ObjectControl** slot);
 struct NoRecordTag {};
+// Frees a control block whose object and handles are all gone. Out of line on purpose: with the
+// delete visible at every handle's destructor, g++ warns of a possible use after free wherever
+// two handles to one object go out of scope together (a false alarm that -Werror turns fatal).
+void FreeControl(ObjectControl* control) noexcept;
 }  // namespace detail
 
 class Object {
@@ -178,7 +182,7 @@ private:
             return;
         detail::ObjectControl* control = std::exchange(m_Control, nullptr);
         if (--control->refs == 0 && control->object == nullptr)
-            delete control;
+            detail::FreeControl(control);
     }
 
     detail::ObjectControl* m_Control = nullptr;
