@@ -18,14 +18,14 @@ using engine::Transform;
 class StatsAsset : public engine::DataAsset {};
 
 class Fighter : public engine::Behaviour {
-public:
+  public:
     int m_Health = 10;
     engine::Transient<int> hits;  // run-time only
 };
 
 // A character template's root part: authored references into its own hierarchy and outside it.
 class Character : public engine::Behaviour {
-public:
+  public:
     Ref<Fighter> m_Fighter;
     Ref<SceneObject> m_Weapon;
     Ref<Transform> m_Hand;
@@ -38,7 +38,7 @@ public:
     bool fighterInsideAtAwake = false;
     bool enabledBeforeReturn = false;
 
-protected:
+  protected:
     void Awake() override {
         fighterInsideAtAwake =
             m_Fighter && m_Fighter->GetTransform()->Root() == GetTransform()->Root();
@@ -47,7 +47,7 @@ protected:
 };
 
 class Instantiating : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         m_Stats = engine::DataAsset::Create<StatsAsset>("Stats");
@@ -201,7 +201,9 @@ TEST_F(Instantiating, CopyMadeInsideAnAwakeIsCompleteBeforeItReturns) {
     struct SpawnerOnAwake : engine::Behaviour {
         Ref<SceneObject> m_Template;
         Character* made = nullptr;
-        void Awake() override { made = engine::Instantiate(m_Template.Get())->GetComponent<Character>(); }
+        void Awake() override {
+            made = engine::Instantiate(m_Template.Get())->GetComponent<Character>();
+        }
     };
     SceneObject* host = SceneObject::Create("Host");
     host->SetActive(false);

@@ -38,7 +38,7 @@ struct First : Recorder {
 };
 
 class Scenes : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SceneManager::RegisterScene("Menu", [] {
@@ -78,10 +78,9 @@ TEST_F(Scenes, LoadTakesEffectAtTheEndOfTheFrameInTheDocumentedOrder) {
     SceneManager::LoadScene("Level");
     EXPECT_EQ(SceneManager::GetActiveScene(), menu);  // not yet
     PlayerLoop::Step(0.1f);
-    EXPECT_EQ(Journal(),
-              (Lines{"MenuThing.Start", "MenuThing.OnDisable", "MenuThing.OnDestroy", "unloaded Menu", "L1.Awake",
-                     "L1.OnEnable", "L2.Awake", "L2.OnEnable", "loaded Level",
-                     "active Menu -> Level"}));
+    EXPECT_EQ(Journal(), (Lines{"MenuThing.Start", "MenuThing.OnDisable", "MenuThing.OnDestroy",
+                                "unloaded Menu", "L1.Awake", "L1.OnEnable", "L2.Awake",
+                                "L2.OnEnable", "loaded Level", "active Menu -> Level"}));
     EXPECT_FALSE(menu.IsLoaded());
     EXPECT_EQ(menu.Name(), "Menu");
     EXPECT_EQ(SceneManager::SceneCount(), 1);
