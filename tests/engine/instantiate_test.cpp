@@ -197,6 +197,28 @@ TEST_F(Instantiating, RefusesNullAndNonCopyableComponents) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().RootCount(), roots);
 }
 
+// A hand-written copy constructor that assigns its handles in the body.
+class Assigning : public engine::Behaviour {
+  public:
+    Assigning() = default;
+    Assigning(const Assigning& other) : engine::Behaviour(other) {
+        m_Target = other.m_Target;
+        m_Raw = other.m_Raw.Get();
+    }
+    Ref<Fighter> m_Target;
+    Ref<Fighter> m_Raw;
+};
+
+TEST_F(Instantiating, HandlesAssignedInACopyConstructorAreRemappedToo) {
+    auto* assigning = m_Template->AddComponent<Assigning>();
+    assigning->m_Target = m_TemplateFighter;
+    assigning->m_Raw = m_TemplateFighter;
+    SceneObject* copy = engine::Instantiate(m_Template);
+    auto* fighter = copy->GetComponentInChildren<Fighter>();
+    EXPECT_EQ(copy->GetComponent<Assigning>()->m_Target.Get(), fighter);
+    EXPECT_EQ(copy->GetComponent<Assigning>()->m_Raw.Get(), fighter);
+}
+
 TEST_F(Instantiating, CopyMadeInsideAnAwakeIsCompleteBeforeItReturns) {
     struct SpawnerOnAwake : engine::Behaviour {
         Ref<SceneObject> m_Template;
