@@ -101,8 +101,10 @@ inline bool IsAlive(const Object* object) { return object != nullptr && object->
 template <class T>
 class Ref {
 public:
-    Ref() noexcept = default;
-    Ref(std::nullptr_t) noexcept {}
+    // Made while a copy is in progress, a handle is recorded too: a copy constructor may assign
+    // its handles in its body.
+    Ref() noexcept { Record(); }
+    Ref(std::nullptr_t) noexcept { Record(); }
     Ref(T* object) : m_Control(object ? static_cast<const Object*>(object)->Control() : nullptr) {
         Retain();
     }
@@ -153,7 +155,8 @@ public:
     }
 
 protected:
-    // Copies that are never recorded for remapping (FixedRef).
+    // Handles that are never recorded for remapping (FixedRef).
+    explicit Ref(detail::NoRecordTag) noexcept {}
     Ref(const Ref& other, detail::NoRecordTag) noexcept : m_Control(other.m_Control) { Retain(); }
     Ref(Ref&& other, detail::NoRecordTag) noexcept
         : m_Control(std::exchange(other.m_Control, nullptr)) {}
@@ -193,7 +196,7 @@ private:
 template <class T>
 class FixedRef : public Ref<T> {
 public:
-    FixedRef() noexcept = default;
+    FixedRef() noexcept : Ref<T>(detail::NoRecordTag{}) {}
     FixedRef(T* object) : Ref<T>(object) {}
     FixedRef(const FixedRef& other) noexcept : Ref<T>(other, detail::NoRecordTag{}) {}
     FixedRef(FixedRef&& other) noexcept : Ref<T>(std::move(other), detail::NoRecordTag{}) {}
