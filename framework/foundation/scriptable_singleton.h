@@ -74,7 +74,7 @@ class ScriptableSingleton : public BaseScriptableSingleton {
             if (T* instance = GetState().instance.Get()) {
                 if (instance->UseProxy())
                     CreateBehaviourProxy();
-                instance->Initialize();
+                static_cast<ScriptableSingleton*>(instance)->Initialize();
             } else {
                 engine::Log::Error(fmt::format(
                     "There is no asset file in the specified address {0}. The manager of type {1} "
