@@ -76,14 +76,15 @@ class ComponentPool : public TemplateObjectPool<T> {
     using Item = typename TemplateObjectPool<T>::Item;
     using Plugin = IComponentPoolPlugin<T>;
 
-    // controlActivation: the shared ActivationPlugin, else no plug-in.
-    ComponentPool(int capacity, T* templateObject, std::string initialName, bool controlActivation,
-                  engine::Transform* poolParent)
+    // controlActivation: the shared ActivationPlugin, else no plug-in. It takes a bool only, so
+    // that (..., nullptr, "", ...) means no plug-in and an empty name, not a name made from null.
+    ComponentPool(int capacity, T* templateObject, std::string initialName,
+                  std::same_as<bool> auto controlActivation, engine::Transform* poolParent)
         : TemplateObjectPool<T>(capacity, templateObject, std::move(initialName)),
           m_PoolParent(poolParent),
           m_Plugin(ActivationPluginIf(controlActivation)) {}
     ComponentPool(std::vector<Item> initialItems, T* templateObject, std::string initialName,
-                  bool controlActivation, engine::Transform* poolParent)
+                  std::same_as<bool> auto controlActivation, engine::Transform* poolParent)
         : TemplateObjectPool<T>(std::move(initialItems), templateObject, std::move(initialName)),
           m_PoolParent(poolParent),
           m_Plugin(ActivationPluginIf(controlActivation)) {}

@@ -196,6 +196,10 @@ TEST_F(EnginePools, ControlActivationChoosesTheSharedActivationPlugin) {
     ComponentPool<Item> free(1, templ, "", false, nullptr);
     EXPECT_EQ(controlled.m_Plugin.Get(), ActivationPlugin<Item>::Instance().Get());
     EXPECT_FALSE(free.m_Plugin);
+    // A null plug-in with a literal name picks the plug-in form.
+    ComponentPool<Item> none(1, templ, nullptr, "", nullptr);
+    EXPECT_FALSE(none.m_Plugin);
+    EXPECT_EQ(none.m_InitialName, "");
 }
 
 TEST_F(EnginePools, IdleObjectsWaitUnderThePoolParent) {
