@@ -40,7 +40,7 @@ std::string Grouped(int64_t value) {
     return text;
 }
 
-// C# cuts a float to an int toward zero; NaN and values beyond the int range have no int, so
+// A float is cut to an int toward zero; NaN and values beyond the int range have no int, so
 // NaN counts as 0 and the others as the nearest int.
 int TruncateToInt(float value) {
     if (std::isnan(value))
