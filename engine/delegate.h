@@ -168,7 +168,7 @@ protected:
     const detail::SignatureInfo* m_Signature = nullptr;
     std::string (*m_TargetText)(const void*) = nullptr;
     const TypeInfo* m_TargetType = nullptr;
-    Ref<Object> m_Owner;              // engine object target, for liveness
+    FixedRef<Object> m_Owner;         // engine object target, for liveness; never remapped
     std::shared_ptr<void> m_Closure;  // owned callable state (lambdas)
 
     [[noreturn]] void ThrowUnusable() const;

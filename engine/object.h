@@ -3,6 +3,7 @@
 // through which anything refers to one. A handle reads as absent both when unset and once the
 // object has been destroyed.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,16 +40,24 @@ struct ObjectControl {
     uint32_t refs = 0;
     bool destroyed = false;
 };
+
+// While a RefRemapScope is open, every handle made by copy or move records where it lives, so
+// that a copied object graph can afterwards be pointed at the copies (see RefRemapScope).
+class RefRecorder;
+inline thread_local RefRecorder* t_RefRecorder = nullptr;
+void RecordRef(ObjectControl** slot);
+void ForgetRef(ObjectControl** slot);
+struct NoRecordTag {};
 }  // namespace detail
 
 class Object {
 public:
     virtual ~Object();
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& Name() const { return m_Name; }
-    void SetName(std::string name) { m_Name = std::move(name); }
+    // Virtual so that a component reads and renames its scene object.
+    virtual const std::string& Name() const { return m_Name; }
+    virtual void SetName(std::string name) { m_Name = std::move(name); }
     int GetInstanceID() const { return m_InstanceId; }
     HideFlags GetHideFlags() const { return m_HideFlags; }
     void SetHideFlags(HideFlags flags) { m_HideFlags = flags; }
@@ -67,6 +76,9 @@ public:
 protected:
     Object();
     explicit Object(std::string name);
+    // Copies name and hide flags into a new, live object with its own instance id (Instantiate
+    // copies components through their copy constructors).
+    Object(const Object& other);
     // Called by the engine once the object is destroyed; handles read as absent from then on.
     void MarkDestroyed();
 
@@ -90,14 +102,22 @@ public:
     Ref(T* object) : m_Control(object ? static_cast<const Object*>(object)->Control() : nullptr) {
         Retain();
     }
-    Ref(const Ref& other) noexcept : m_Control(other.m_Control) { Retain(); }
-    Ref(Ref&& other) noexcept : m_Control(std::exchange(other.m_Control, nullptr)) {}
+    Ref(const Ref& other) noexcept : m_Control(other.m_Control) {
+        Retain();
+        Record();
+    }
+    Ref(Ref&& other) noexcept : m_Control(std::exchange(other.m_Control, nullptr)) { Record(); }
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) noexcept : m_Control(other.Control()) {
         Retain();
+        Record();
     }
-    ~Ref() { Drop(); }
+    ~Ref() {
+        if (detail::t_RefRecorder)
+            detail::ForgetRef(&m_Control);
+        Drop();
+    }
     Ref& operator=(Ref other) noexcept {
         std::swap(m_Control, other.m_Control);
         return *this;
@@ -128,7 +148,17 @@ public:
         return m_Control && !m_Control->destroyed ? m_Control->object : nullptr;
     }
 
+protected:
+    // Copies that are never recorded for remapping (FixedRef).
+    Ref(const Ref& other, detail::NoRecordTag) noexcept : m_Control(other.m_Control) { Retain(); }
+    Ref(Ref&& other, detail::NoRecordTag) noexcept
+        : m_Control(std::exchange(other.m_Control, nullptr)) {}
+
 private:
+    void Record() noexcept {
+        if (detail::t_RefRecorder)
+            detail::RecordRef(&m_Control);
+    }
     T* Checked() const {
         T* object = Get();
         if (!object) {
@@ -152,6 +182,38 @@ private:
     }
 
     detail::ObjectControl* m_Control = nullptr;
+};
+
+// A handle that Instantiate never points at the copy: for handles whose meaning is tied to
+// something that is not remapped with them (a delegate's target pointer).
+template <class T>
+class FixedRef : public Ref<T> {
+public:
+    FixedRef() noexcept = default;
+    FixedRef(T* object) : Ref<T>(object) {}
+    FixedRef(const FixedRef& other) noexcept : Ref<T>(other, detail::NoRecordTag{}) {}
+    FixedRef(FixedRef&& other) noexcept : Ref<T>(std::move(other), detail::NoRecordTag{}) {}
+    FixedRef& operator=(const FixedRef& other) noexcept {
+        Ref<T>::operator=(FixedRef(other));
+        return *this;
+    }
+    using Ref<T>::operator=;
+};
+
+// Records the handles copied while it is open (on this thread); Remap then points each recorded
+// handle whose object has a copy at that copy. Handles destroyed meanwhile are forgotten.
+class RefRemapScope {
+public:
+    RefRemapScope();
+    ~RefRemapScope();
+    RefRemapScope(const RefRemapScope&) = delete;
+    RefRemapScope& operator=(const RefRemapScope&) = delete;
+    // copyOf returns the copy of an object, or null to keep the handle as it is. Closes the scope.
+    void Remap(const std::function<Object*(const Object*)>& copyOf);
+
+private:
+    detail::RefRecorder* m_Recorder;
+    detail::RefRecorder* m_Outer;
 };
 
 // Downcast a handle; absent when the object is not a U.
