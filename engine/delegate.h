@@ -36,18 +36,17 @@ constexpr std::string_view ParseMethodName(std::string_view pretty) {
     start += 4;
     size_t end = pretty.find_first_of(";]", start);
     std::string_view expr = pretty.substr(start, end - start);
-    // Drop template arguments of a method template, then the qualification.
+    // Drop the template arguments of a method template (only a trailing group: those of a class
+    // template, "Holder<int>::Put", belong to the class), then the qualification.
     int depth = 0;
     size_t cut = expr.size();
-    for (size_t i = expr.size(); i-- > 0;) {
+    for (size_t i = expr.size(); !expr.empty() && expr.back() == '>' && i-- > 0;) {
         if (expr[i] == '>') {
             ++depth;
-        } else if (expr[i] == '<') {
-            if (--depth == 0)
-                cut = i;
-        }
-        if (depth == 0 && cut != expr.size())
+        } else if (expr[i] == '<' && --depth == 0) {
+            cut = i;
             break;
+        }
     }
     expr = expr.substr(0, cut);
     size_t colon = expr.rfind("::");
@@ -130,7 +129,7 @@ struct FunctionTraits<R (*)(A...)> {
 
 // The untyped face of a delegate of any signature; may be absent.
 class AnyDelegate {
-public:
+  public:
     AnyDelegate() = default;
     AnyDelegate(std::nullptr_t) {}
 
@@ -159,7 +158,7 @@ public:
         return a.m_Method == b.m_Method && a.m_Identity == b.m_Identity;
     }
 
-protected:
+  protected:
     using ErasedStub = void (*)();
     ErasedStub m_Stub = nullptr;
     void* m_Target = nullptr;
@@ -185,7 +184,7 @@ template <class R, class... A>
 class Delegate<R(A...)> : public AnyDelegate {
     using Stub = R (*)(void*, detail::Param<A>...);
 
-public:
+  public:
     Delegate() = default;
     Delegate(std::nullptr_t) {}
 
@@ -208,8 +207,17 @@ public:
         using Plain = std::remove_const_t<Class>;
         d.m_TargetText = &detail::PlainTargetText<Plain>;
         d.m_TargetType = &TypeOf<Plain>();
+        // The liveness handle: also when the method belongs to an interface or another base that
+        // is not itself an engine object, as long as the target is one.
+        Object* owner = nullptr;
         if constexpr (std::is_base_of_v<Object, Plain>)
-            d.m_Owner = Ref<Object>(const_cast<Plain*>(typed));
+            owner = const_cast<Plain*>(typed);
+        else if constexpr (std::is_polymorphic_v<Plain>)
+            owner = dynamic_cast<Object*>(const_cast<Plain*>(typed));
+        if (owner != nullptr) {
+            d.m_Owner = Ref<Object>(owner);
+            d.m_TargetType = &owner->GetType();
+        }
         return d;
     }
 
@@ -217,8 +225,8 @@ public:
     template <auto F>
     static Delegate Static() {
         Delegate d;
-        d.m_Stub = reinterpret_cast<ErasedStub>(static_cast<Stub>(
-            [](void*, detail::Param<A>... args) -> R { return F(args...); }));
+        d.m_Stub = reinterpret_cast<ErasedStub>(
+            static_cast<Stub>([](void*, detail::Param<A>... args) -> R { return F(args...); }));
         d.m_Method = &detail::kMethodInfo<F>;
         d.m_Signature = &detail::Signature<R, A...>::kInfo;
         return d;
@@ -234,8 +242,10 @@ public:
         d.m_Target = closure.get();
         d.m_Identity = closure.get();
         d.m_Closure = std::move(closure);
-        d.m_Stub = reinterpret_cast<ErasedStub>(static_cast<Stub>(
-            [](void* t, detail::Param<A>... args) -> R { return (*static_cast<Fn*>(t))(args...); }));
+        d.m_Stub = reinterpret_cast<ErasedStub>(
+            static_cast<Stub>([](void* t, detail::Param<A>... args) -> R {
+                return (*static_cast<Fn*>(t))(args...);
+            }));
         d.m_Method = &detail::kCallableInfo<Fn>;
         d.m_Signature = &detail::Signature<R, A...>::kInfo;
         return d;
@@ -281,7 +291,7 @@ class MulticastDelegate;
 
 template <class... A>
 class MulticastDelegate<void(A...)> {
-public:
+  public:
     using Element = Delegate<void(A...)>;
 
     bool IsAbsent() const { return m_List.empty(); }
@@ -322,7 +332,7 @@ public:
         return a.m_List == b.m_List;
     }
 
-private:
+  private:
     std::vector<Element> m_List;
 };
 

@@ -7,6 +7,8 @@ namespace {
 int g_NextInstanceId = 0;
 }
 
+void detail::FreeControl(ObjectControl* control) noexcept { delete control; }
+
 Object::Object() : m_InstanceId(++g_NextInstanceId) {}
 Object::Object(std::string name) : m_Name(std::move(name)), m_InstanceId(++g_NextInstanceId) {}
 Object::Object(const Object& other)

@@ -48,6 +48,10 @@ inline thread_local RefRecorder* t_RefRecorder = nullptr;
 void RecordRef(ObjectControl** slot);
 void ForgetRef(ObjectControl** slot);
 struct NoRecordTag {};
+// Frees a control block whose object and handles are all gone. Out of line on purpose: with the
+// delete visible at every handle's destructor, g++ warns of a possible use after free wherever
+// two handles to one object go out of scope together (a false alarm that -Werror turns fatal).
+void FreeControl(ObjectControl* control) noexcept;
 }  // namespace detail
 
 class Object {
@@ -97,8 +101,10 @@ inline bool IsAlive(const Object* object) { return object != nullptr && object->
 template <class T>
 class Ref {
 public:
-    Ref() noexcept = default;
-    Ref(std::nullptr_t) noexcept {}
+    // Made while a copy is in progress, a handle is recorded too: a copy constructor may assign
+    // its handles in its body.
+    Ref() noexcept { Record(); }
+    Ref(std::nullptr_t) noexcept { Record(); }
     Ref(T* object) : m_Control(object ? static_cast<const Object*>(object)->Control() : nullptr) {
         Retain();
     }
@@ -149,7 +155,8 @@ public:
     }
 
 protected:
-    // Copies that are never recorded for remapping (FixedRef).
+    // Handles that are never recorded for remapping (FixedRef).
+    explicit Ref(detail::NoRecordTag) noexcept {}
     Ref(const Ref& other, detail::NoRecordTag) noexcept : m_Control(other.m_Control) { Retain(); }
     Ref(Ref&& other, detail::NoRecordTag) noexcept
         : m_Control(std::exchange(other.m_Control, nullptr)) {}
@@ -178,7 +185,7 @@ private:
             return;
         detail::ObjectControl* control = std::exchange(m_Control, nullptr);
         if (--control->refs == 0 && control->object == nullptr)
-            delete control;
+            detail::FreeControl(control);
     }
 
     detail::ObjectControl* m_Control = nullptr;
@@ -189,7 +196,7 @@ private:
 template <class T>
 class FixedRef : public Ref<T> {
 public:
-    FixedRef() noexcept = default;
+    FixedRef() noexcept : Ref<T>(detail::NoRecordTag{}) {}
     FixedRef(T* object) : Ref<T>(object) {}
     FixedRef(const FixedRef& other) noexcept : Ref<T>(other, detail::NoRecordTag{}) {}
     FixedRef(FixedRef&& other) noexcept : Ref<T>(std::move(other), detail::NoRecordTag{}) {}

@@ -22,8 +22,14 @@ bool StaticState::Register(std::string_view name, std::function<void()> reset) {
 }
 
 void StaticState::ResetAll() {
-    for (const Entry& entry : Entries())
-        entry.reset();
+    // By index, and on a copy of each function: a reset may register further state (a static
+    // made on first use), which can reallocate the list under a range loop.
+    std::vector<Entry>& entries = Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::function<void()> reset = entries[i].reset;
+        if (reset)
+            reset();
+    }
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,18 +14,33 @@
 namespace engine {
 namespace {
 
+std::string Demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
 struct Registry {
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::type_index, std::string> names;
+    // Library class types as the compiler spells them, replaced by their fixed names wherever they
+    // appear inside a derived name (template arguments).
+    std::vector<std::pair<std::string, std::string>> spellings;
+
+    void AddClass(const std::type_info& type, const char* name) {
+        names.emplace(type, name);
+        spellings.emplace_back(Demangled(type), name);
+    }
 
     Registry() {
-        names.emplace(typeid(std::string), "string");
-        names.emplace(typeid(glm::vec2), "Vector2");
-        names.emplace(typeid(glm::vec3), "Vector3");
-        names.emplace(typeid(glm::vec4), "Vector4");
-        names.emplace(typeid(glm::ivec2), "Vector2Int");
-        names.emplace(typeid(glm::ivec3), "Vector3Int");
-        names.emplace(typeid(glm::quat), "Quaternion");
+        AddClass(typeid(std::string), "string");
+        AddClass(typeid(glm::vec2), "Vector2");
+        AddClass(typeid(glm::vec3), "Vector3");
+        AddClass(typeid(glm::vec4), "Vector4");
+        AddClass(typeid(glm::ivec2), "Vector2Int");
+        AddClass(typeid(glm::ivec3), "Vector3Int");
+        AddClass(typeid(glm::quat), "Quaternion");
         names.emplace(typeid(long), "long");
         names.emplace(typeid(unsigned long), "ulong");
     }
@@ -39,16 +56,10 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
         text.replace(pos, from.size(), to);
 }
 
-std::string DerivedName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    ReplaceAll(name, "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
-               "string");
-    ReplaceAll(name, "glm::vec<3, float, (glm::qualifier)0>", "Vector3");
-    ReplaceAll(name, "glm::vec<2, float, (glm::qualifier)0>", "Vector2");
-    ReplaceAll(name, "glm::vec<2, int, (glm::qualifier)0>", "Vector2Int");
+std::string DerivedName(const Registry& registry, const std::type_info& type) {
+    std::string name = Demangled(type);
+    for (const auto& [spelling, fixed] : registry.spellings)
+        ReplaceAll(name, spelling, fixed);
     ReplaceAll(name, "(anonymous namespace)::", "");
     ReplaceAll(name, "::", ".");
     ReplaceAll(name, " >", ">");
@@ -64,7 +75,7 @@ const TypeInfo& TypeOf(const std::type_info& type) {
     if (it != registry.types.end())
         return *it->second;
     auto named = registry.names.find(key);
-    std::string full = named != registry.names.end() ? named->second : DerivedName(type);
+    std::string full = named != registry.names.end() ? named->second : DerivedName(registry, type);
     auto info = std::make_unique<TypeInfo>(TypeInfo{ShortTypeName(full), full, key});
     return *registry.types.emplace(key, std::move(info)).first->second;
 }

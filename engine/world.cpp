@@ -55,18 +55,18 @@ void World::SetObjectScene(SceneObject* root, SceneData* scene) {
         object->m_Scene = scene;
 }
 
+namespace {
+void CollectDepthFirst(SceneObject* object, std::vector<SceneObject*>& out) {
+    out.push_back(object);
+    Transform* transform = object->GetTransform();
+    for (int i = 0; i < transform->ChildCount(); ++i)
+        CollectDepthFirst(transform->GetChild(i)->GetSceneObject(), out);
+}
+}  // namespace
+
 std::vector<SceneObject*> World::Subtree(SceneObject* root) {
-    std::vector<SceneObject*> result{root};
-    for (size_t i = 0; i < result.size(); ++i) {
-        const auto& children = result[i]->m_Transform->m_Children;
-        // Keep depth-first order: insert the children right after their parent's position.
-        std::vector<SceneObject*> kids;
-        kids.reserve(children.size());
-        for (Transform* child : children)
-            kids.push_back(child->GetSceneObject());
-        result.insert(result.begin() + static_cast<std::ptrdiff_t>(i) + 1, kids.begin(),
-                      kids.end());
-    }
+    std::vector<SceneObject*> result;
+    CollectDepthFirst(root, result);
     return result;
 }
 

@@ -22,7 +22,7 @@ inline std::vector<std::string>& Journal() {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::StaticState::ResetAll();
         engine::ResetEngine();
@@ -41,7 +41,7 @@ protected:
 
 // Writes "<object name>.<callback>" for each callback; an optional hook runs after the entry.
 class Recorder : public engine::Behaviour {
-public:
+  public:
     std::function<void(Recorder&, const std::string&)> hook;
     bool recordFrames = true;  // Update, LateUpdate, FixedUpdate
 
@@ -51,7 +51,7 @@ public:
             hook(*this, what);
     }
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }

@@ -129,8 +129,8 @@ TEST_F(Lifecycle, FirstFrameRunsStartThenPhysicsThenUpdateThenRoutinesThenLateTh
     PlayerLoop::Step(0.02f);
     PlayerLoop::RemoveSystem(engine::PlayerLoopSlot::AfterLateUpdate, late);
     PlayerLoop::RemoveSystem(engine::PlayerLoopSlot::FixedStep, fixed);
-    EXPECT_EQ(Journal(), (Lines{"A.Start", "A.FixedUpdate", "fixed system", "A.Update",
-                                "A.routine", "A.LateUpdate", "late system"}));
+    EXPECT_EQ(Journal(), (Lines{"A.Start", "A.FixedUpdate", "fixed system", "A.Update", "A.routine",
+                                "A.LateUpdate", "late system"}));
     Journal().clear();
     PlayerLoop::Step(0.02f);
     EXPECT_EQ(Journal(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
@@ -161,7 +161,8 @@ TEST_F(Lifecycle, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdateOnTheNextFrame
     EXPECT_EQ(Journal(), (Lines{"B.Update", "C.Awake", "C.OnEnable", "B.LateUpdate"}));
     Journal().clear();
     PlayerLoop::Step(0.001f);
-    EXPECT_EQ(Journal(), (Lines{"C.Start", "B.Update", "C.Update", "B.LateUpdate", "C.LateUpdate"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"C.Start", "B.Update", "C.Update", "B.LateUpdate", "C.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
@@ -268,12 +269,12 @@ TEST_F(Lifecycle, DestroyRequestedInsideOnDestroyRunsInTheSamePass) {
 // An asset that reads a field set by its own constructor in OnEnable: enabling from a base
 // constructor would miss both the field and the override.
 class CounterAsset : public engine::DataAsset {
-public:
+  public:
     CounterAsset() : m_Start(7) {}
     int m_Start;
     int enabledWith = -1;
 
-protected:
+  protected:
     void OnEnable() override {
         enabledWith = m_Start;
         Journal().push_back(Name() + ".OnEnable");

@@ -22,7 +22,7 @@ struct Guard {
 };
 
 class Host : public engine::Behaviour {
-public:
+  public:
     RoutineHandle self;
 
     void Note(const std::string& what) {
@@ -86,7 +86,7 @@ public:
 };
 
 class Routines : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Guard::alive = 0;
@@ -174,8 +174,7 @@ TEST_F(Routines, NestedRoutineRunsAtOnceAndTheParentResumesWhenItEnds) {
     RoutineHandle parent = m_Host->StartRoutine(m_Host->Parent(2));
     EXPECT_EQ(Journal(), (Lines{"parent start@0", "step0@0"}));
     Frames(3);
-    EXPECT_EQ(Journal(),
-              (Lines{"parent start@0", "step0@0", "step1@1", "end@2", "parent end@2"}));
+    EXPECT_EQ(Journal(), (Lines{"parent start@0", "step0@0", "step1@1", "end@2", "parent end@2"}));
     EXPECT_FALSE(parent.IsRunning());
 }
 
