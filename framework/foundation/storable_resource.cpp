@@ -27,6 +27,7 @@ void WarnWrongKind(const engine::Object& resource, std::string_view key, std::st
 }  // namespace
 
 void BaseResource::OnEnable() {
+    GenericEventSystem::EventableAsset::OnEnable();
     Initialize();
 }
 
