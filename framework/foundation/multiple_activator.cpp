@@ -45,8 +45,8 @@ void MultipleActivator::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void MultipleActivator::OnDestroy() {
-    if (m_OnDestroy)
-        m_OnDestroy(this);
+    if (*m_OnDestroy)
+        (*m_OnDestroy)(this);
 }
 
 }  // namespace Kelm::Framework::Activation

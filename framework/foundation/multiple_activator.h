@@ -6,6 +6,7 @@
 #include "engine/behaviour.h"
 #include "engine/delegate.h"
 #include "engine/object.h"
+#include "engine/transient.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Activation {
@@ -21,10 +22,6 @@ class MultipleActivator : public engine::Behaviour,
                           public IActivatable,
                           public GenericEventSystem::IMultipleEventHandler {
   public:
-    MultipleActivator() = default;
-    MultipleActivator(const MultipleActivator& other)
-        : engine::Behaviour(other), m_Activatables(other.m_Activatables) {}
-
     // True when every live entry is activated (none: true); stops asking at the first that is
     // not. An entry that is not an IActivatable throws InvalidCastException when reached.
     bool IsActivated() const override;
@@ -35,8 +32,8 @@ class MultipleActivator : public engine::Behaviour,
 
     // [0] Activate(bool), [1] Activate, [2] Deactivate.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
 
     // Authored: engine objects that implement IActivatable.
     std::vector<engine::Ref<engine::Object>> m_Activatables;
@@ -45,7 +42,9 @@ class MultipleActivator : public engine::Behaviour,
     void OnDestroy() override;
 
   private:
-    engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)> m_OnDestroy;
+    // Run-time state: a copy starts without handlers.
+    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
+        m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::Activation

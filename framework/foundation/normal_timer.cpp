@@ -19,9 +19,9 @@ bool Differs(float a, float b) {
 
 void NormalTimer::Activate(bool isActivated) {
     if (isActivated)
-        m_StopWatch.Resume();
+        m_StopWatch->Resume();
     else
-        m_StopWatch.Pause();
+        m_StopWatch->Pause();
 }
 
 void NormalTimer::AddActions(GenericEventSystem::ActionList list) {
@@ -38,21 +38,21 @@ void NormalTimer::AddEvents(GenericEventSystem::EventList list) {
 }
 
 void NormalTimer::RestartTimer() {
-    m_StopWatch.Restart();
+    m_StopWatch->Restart();
     OnStartTimer.Invoke(m_Duration);
     OnUpdate(0);
 }
 
 void NormalTimer::Update() {
-    if (!m_StopWatch.IsRunning())
+    if (!m_StopWatch->IsRunning())
         return;
-    const float elapsed = m_StopWatch.ElapsedTime();
+    const float elapsed = m_StopWatch->ElapsedTime();
     if (elapsed < m_Duration) {
         OnUpdate(elapsed);
         return;
     }
     OnUpdate(m_Duration);
-    m_StopWatch.Pause();
+    m_StopWatch->Pause();
     OnEndTimer.Invoke(m_Duration);
 }
 
@@ -61,8 +61,8 @@ void NormalTimer::OnUpdate(float elapsedTime) {
 }
 
 void NormalTimer::OnDestroy() {
-    if (m_OnDestroy)
-        m_OnDestroy(this);
+    if (*m_OnDestroy)
+        (*m_OnDestroy)(this);
 }
 
 void SnappedTimer::AddEvents(GenericEventSystem::EventList list) {

@@ -3,6 +3,7 @@
 // events, and the snapped variant also reports each whole step of a given length once.
 #include "engine/behaviour.h"
 #include "engine/delegate.h"
+#include "engine/transient.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/game_stop_watch.h"
@@ -15,13 +16,8 @@ class NormalTimer : public engine::Behaviour,
                     public GenericEventSystem::IMultipleEventHandler,
                     public Activation::IActivatable {
   public:
-    NormalTimer() = default;
-    // Authored settings are copied; the stopwatch, the listeners and the handlers start fresh.
-    NormalTimer(const NormalTimer& other)
-        : engine::Behaviour(other), m_Duration(other.m_Duration) {}
-
     // Whether the stopwatch runs.
-    bool IsActivated() const final { return m_StopWatch.IsRunning(); }
+    bool IsActivated() const final { return m_StopWatch->IsRunning(); }
     // Resumes when true, pauses when false; no event either way.
     void Activate(bool isActivated) final;
 
@@ -29,17 +25,17 @@ class NormalTimer : public engine::Behaviour,
     void AddActions(GenericEventSystem::ActionList list) override;
     // [0] OnStartTimer, [1] OnEndTimer, [2] OnUpdateTimer, all without a name.
     void AddEvents(GenericEventSystem::EventList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
 
     // Starts from 0: OnStartTimer(duration), then the update for 0.
     void RestartTimer();
     // Runs on from the time measured so far, without OnStartTimer.
-    void ResumeTimer() { m_StopWatch.Resume(); }
-    void PauseTimer() { m_StopWatch.Pause(); }
+    void ResumeTimer() { m_StopWatch->Resume(); }
+    void PauseTimer() { m_StopWatch->Pause(); }
 
     float Duration() const { return m_Duration; }
-    float ElapsedTime() const { return m_StopWatch.ElapsedTime(); }
+    float ElapsedTime() const { return m_StopWatch->ElapsedTime(); }
 
     // Authored, seconds.
     float m_Duration = 10;
@@ -54,10 +50,13 @@ class NormalTimer : public engine::Behaviour,
     // Reports the elapsed time t of this frame.
     virtual void OnUpdate(float elapsedTime);
 
-    GameStopWatch m_StopWatch;
+    // Run-time state: a copy starts stopped at 0.
+    engine::Transient<GameStopWatch> m_StopWatch;
 
   private:
-    engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)> m_OnDestroy;
+    // Run-time state: a copy starts without handlers.
+    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
+        m_OnDestroy;
 };
 
 // Also raises OnSnappedUpdate with the elapsed time cut down to a whole number of snaps, once
@@ -65,6 +64,7 @@ class NormalTimer : public engine::Behaviour,
 class SnappedTimer : public NormalTimer {
   public:
     SnappedTimer() = default;
+    // A copy starts with no step reported (-1, which a default Transient would make 0).
     SnappedTimer(const SnappedTimer& other) : NormalTimer(other), m_Snap(other.m_Snap) {}
 
     // The three of NormalTimer, then [3] OnSnappedUpdate.

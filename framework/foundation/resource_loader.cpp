@@ -151,8 +151,8 @@ void ResourceLoader::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void ResourceLoader::OnDestroy() {
-    if (m_OnDestroy)
-        m_OnDestroy(this);
+    if (*m_OnDestroy)
+        (*m_OnDestroy)(this);
 }
 
 }  // namespace Kelm::Framework::PrimaryResourceSystem

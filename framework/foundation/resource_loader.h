@@ -9,6 +9,7 @@
 #include "engine/delegate.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/transient.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/resource_interfaces.h"
 
@@ -20,12 +21,6 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
     static constexpr int ResourcesId = 0;
 
     enum class LoadResult { Succeeded = 0, KeyNotFound = 1, InvalidKey = 2 };
-
-    ResourceLoader() = default;
-    ResourceLoader(const ResourceLoader& other)
-        : engine::Behaviour(other),
-          m_ResourceLoadPerFrame(other.m_ResourceLoadPerFrame),
-          m_Resources(other.m_Resources) {}
 
     // Stores the record's JSON under the storable's key; an empty key is logged and nothing is
     // stored. A null storable throws NullReferenceException.
@@ -53,8 +48,8 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
 
     // [0] LoadDeterminedResources, [1] SaveStorable, [2] LoadStorable.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
 
     // Authored. Must not be 0; the routine takes 0 as 1.
     int m_ResourceLoadPerFrame = 100;
@@ -67,7 +62,9 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
   private:
     void Handle(size_t index);
 
-    engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)> m_OnDestroy;
+    // Run-time state: a copy starts without handlers.
+    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
+        m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::PrimaryResourceSystem

@@ -41,18 +41,12 @@ class BaseResourceManagement : public GenericEventSystem::EventableBehaviour {
 
   protected:
     BaseResourceManagement() = default;
-    BaseResourceManagement(const BaseResourceManagement& other)
-        : GenericEventSystem::EventableBehaviour(other), Unit(other.Unit) {}
 };
 
 // Every change goes through the target's one-value SetValue; without a target each operation
 // throws NullReferenceException.
 class IntResourceManagement : public BaseResourceManagement<int> {
   public:
-    IntResourceManagement() = default;
-    IntResourceManagement(const IntResourceManagement& other)
-        : BaseResourceManagement(other), m_TargetResource(other.m_TargetResource) {}
-
     IntResource* TargetResource() const { return m_TargetResource.Get(); }
 
     void Increase() override;
