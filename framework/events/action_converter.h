@@ -43,8 +43,10 @@ class BaseActionConverter : public IActionReference<TAction> {
   public:
     using InternalActionType = TInternalAction;
 
-    bool Equals(const engine::RcObject* other) const {
-        auto reference = dynamic_cast<const IActionReference<TAction>*>(other);
+    // Object equality: equal to a listener reference of the same delegate type for which the
+    // typed equality holds.
+    bool Equals(const engine::RcObject& other) const {
+        auto reference = dynamic_cast<const IActionReference<TAction>*>(&other);
         return reference != nullptr && Equals(reference);
     }
     size_t GetHashCode() const { return m_InternalAction.Hash(); }

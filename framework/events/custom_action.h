@@ -6,6 +6,7 @@
 // Actions and the listener references that events store are shared (engine::Rc): a published
 // action may be held by a publication list, an event and a registration at once.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +20,10 @@ namespace Kelm::Framework::GenericEventSystem {
 
 // The user's delegate behind a listener that adapts it to another argument count; absent for
 // plain actions.
-class IInternalActionReference : public virtual engine::RcObject {
+//
+// Listener references carry the shared count as a plain (non-virtual) base, so that the raise,
+// which holds each listener while calling it, reaches the count at a fixed offset.
+class IInternalActionReference : public engine::RcObject {
   public:
     virtual const engine::AnyDelegate& InternalAction() const = 0;
 
@@ -46,8 +50,12 @@ class IActionReference : public IInternalActionReference {
     TAction m_Action;
 };
 
-class BaseAction : public virtual engine::RcObject {
+// The untyped face of every action. An action is shared through engine::Rc<BaseAction>; its
+// count is the one of its listener-reference base, reached through Counted().
+class BaseAction {
   public:
+    virtual ~BaseAction() = default;
+
     // The held delegate, untyped; absent when the action holds none.
     virtual const engine::AnyDelegate& RawAction() const = 0;
     // The delegate's argument types; absent (not empty) for the action of no arguments.
@@ -56,20 +64,32 @@ class BaseAction : public virtual engine::RcObject {
     virtual void AddToEvent(BaseEvent& event) const = 0;
     virtual void RemoveFromEvent(BaseEvent& event) const = 0;
 
-    // Object equality: equal to another listener reference of the same delegate type that holds
-    // an equal delegate.
-    virtual bool Equals(const engine::RcObject* other) const = 0;
+    // Object equality: equal to an action that is a listener reference of the same delegate
+    // type and holds an equal delegate.
+    virtual bool Equals(const BaseAction& other) const = 0;
     virtual size_t GetHashCode() const = 0;
+
+    void RcRetain() const noexcept { Counted().RcRetain(); }
+    void RcRelease() const noexcept { Counted().RcRelease(); }
+    uint32_t RcCount() const noexcept { return Counted().RcCount(); }
 
   protected:
     BaseAction() = default;
+    BaseAction(const BaseAction&) = default;
+    BaseAction& operator=(const BaseAction&) = default;
+
+    virtual const engine::RcObject& Counted() const noexcept = 0;
 };
 
 template <class TAction>
 class BaseCustomAction : public BaseAction, public IActionReference<TAction> {
   public:
-    bool Equals(const engine::RcObject* other) const final {
-        auto reference = dynamic_cast<const IActionReference<TAction>*>(other);
+    using IInternalActionReference::RcCount;
+    using IInternalActionReference::RcRelease;
+    using IInternalActionReference::RcRetain;
+
+    bool Equals(const BaseAction& other) const final {
+        auto reference = dynamic_cast<const IActionReference<TAction>*>(&other);
         return reference != nullptr && Equals(reference);
     }
     size_t GetHashCode() const final { return this->m_Action.Hash(); }
@@ -83,6 +103,8 @@ class BaseCustomAction : public BaseAction, public IActionReference<TAction> {
 
   protected:
     explicit BaseCustomAction(TAction action) : IActionReference<TAction>(std::move(action)) {}
+
+    const engine::RcObject& Counted() const noexcept final { return *this; }
 };
 
 namespace detail {

@@ -5,6 +5,7 @@
 //
 // Most events never get a listener, so an event without listeners is two words and holds no
 // list; raising copies nothing and allocates nothing, the arguments travel as one Args value.
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <exception>
@@ -107,6 +108,14 @@ class BaseCustomEvent : public BaseEvent {
             RemoveAllListeners();
         return *this;
     }
+    // Moves keep the listeners: a container that relocates its elements must not lose them.
+    BaseCustomEvent(BaseCustomEvent&& other) noexcept
+        : BaseEvent(), m_ActionList(std::move(other.m_ActionList)) {}
+    BaseCustomEvent& operator=(BaseCustomEvent&& other) noexcept {
+        if (this != &other)
+            m_ActionList = std::move(other.m_ActionList);
+        return *this;
+    }
     ~BaseCustomEvent() override = default;
 
     // A new plain action holding the delegate.
@@ -152,23 +161,24 @@ class BaseCustomEvent : public BaseEvent {
     }
 
     // Walks the live list from the newest entry down. Listeners may change the list during a
-    // call: the position is clamped to the list's end after each step, so every step moves down
-    // at least one and the raise ends after at most as many steps as the list had entries. The
-    // listener being called is held, since it may be removed (and the list reallocated) while
-    // it runs.
+    // call: after each step the next position is one below the last, clamped to the list's new
+    // end, so every step moves down at least one and the raise ends after at most as many steps
+    // as the list had entries. The listener being called is held, since it may be removed (and
+    // the list reallocated) while it runs.
     void InvokeEvents(const TArgs& args) {
         const List* list = m_ActionList.get();
         if (list == nullptr)
             return;
-        std::ptrdiff_t i = std::ssize(*list) - 1;
-        while (i >= 0) {
-            engine::Rc<Reference> listener((*list)[static_cast<size_t>(i)]);
-            if (listener->Action())
-                InvokeEvent(*listener, args);
-            --i;
-            const std::ptrdiff_t last = std::ssize(*list) - 1;
-            if (i > last)
-                i = last;
+        // Positions below `below` are still to be visited.
+        size_t below = list->size();
+        while (below > 0) {
+            const size_t position = below - 1;
+            const engine::Rc<Reference>& stored = (*list)[position];
+            if (stored->Action()) {
+                const Held held(stored.Get());
+                InvokeEvent(*held.listener, args);
+            }
+            below = std::min(position, list->size());
         }
     }
 
@@ -186,6 +196,16 @@ class BaseCustomEvent : public BaseEvent {
 
   private:
     using List = std::vector<engine::Rc<Reference>>;
+
+    // Holds a stored listener for the length of its call. Stored entries are never null, which
+    // spares the raise the null test of a copied engine::Rc.
+    struct Held {
+        explicit Held(Reference* stored) noexcept : listener(stored) { listener->RcRetain(); }
+        ~Held() { listener->RcRelease(); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        Reference* listener;
+    };
 
     void LogException(const std::string& failureText, const Reference& listener,
                       const std::optional<std::string>& argumentText) const {
@@ -335,12 +355,24 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
     }
 
     void InvokeEvent(const Reference& listener, const Args& args) override {
-        if (!SystemSettings::m_CatchExceptions) {
-            Call(listener, args);
-            return;
-        }
+        // Read before the call, as the setting in force when the listener is called decides.
+        const bool catching = SystemSettings::m_CatchExceptions;
         try {
             Call(listener, args);
+        } catch (...) {
+            if (!catching)
+                throw;
+            ReportFailure(listener, args);
+        }
+    }
+
+  private:
+    // Kept out of line so that the listener call above stays small enough to inline into the
+    // raise.
+    [[gnu::cold, gnu::noinline]] void ReportFailure(const Reference& listener,
+                                                    const Args& args) const {
+        try {
+            throw;
         } catch (const std::exception& failure) {
             if constexpr (N == 0)
                 this->LogException(failure, listener);
@@ -357,7 +389,6 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
         }
     }
 
-  private:
     static void Call(const Reference& listener, const Args& args) {
         const DelegateType& action = listener.Action();
         if (!action)

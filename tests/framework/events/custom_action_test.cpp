@@ -50,18 +50,17 @@ TEST_F(EventsTest, ActionsCompareByMethodAndObject) {
     auto absent = engine::MakeRc<CustomAction<float>>(nullptr);
     auto alsoAbsent = engine::MakeRc<CustomAction<float>>(nullptr);
 
-    const engine::RcObject* asObject = sameMethodSameObject.Get();
-    EXPECT_TRUE(a->Equals(asObject));
-    EXPECT_TRUE(sameMethodSameObject->Equals(static_cast<const engine::RcObject*>(a.Get())));
+    EXPECT_TRUE(a->Equals(*sameMethodSameObject));
+    EXPECT_TRUE(sameMethodSameObject->Equals(*a));
+    EXPECT_TRUE(a->Equals(sameMethodSameObject.Get()));
     EXPECT_EQ(a->GetHashCode(), sameMethodSameObject->GetHashCode());
-    EXPECT_FALSE(a->Equals(static_cast<const engine::RcObject*>(otherObject.Get())));
-    EXPECT_FALSE(a->Equals(static_cast<const engine::RcObject*>(otherMethod.Get())));
-    EXPECT_FALSE(a->Equals(static_cast<const engine::RcObject*>(otherType.Get())));
-    EXPECT_FALSE(a->Equals(static_cast<const engine::RcObject*>(nullptr)));
+    EXPECT_FALSE(a->Equals(*otherObject));
+    EXPECT_FALSE(a->Equals(*otherMethod));
+    EXPECT_FALSE(a->Equals(*otherType));
     EXPECT_FALSE(
         a->Equals(static_cast<const IActionReference<engine::Delegate<void(float)>>*>(nullptr)));
-    EXPECT_FALSE(a->Equals(static_cast<const engine::RcObject*>(absent.Get())));
-    EXPECT_TRUE(absent->Equals(static_cast<const engine::RcObject*>(alsoAbsent.Get())));
+    EXPECT_FALSE(a->Equals(*absent));
+    EXPECT_TRUE(absent->Equals(*alsoAbsent));
     EXPECT_TRUE(a->InternalAction().IsAbsent());
     EXPECT_EQ(a->RawAction(), engine::Bind<&Target::Speed>(&first));
 }

@@ -85,7 +85,7 @@ TEST_F(EventsTest, ActionsArePublishedAsNewEqualWrappersInOrder) {
     const std::vector<std::string> names{"Start", "Count", "Six", "Extra"};
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_NE(first[i], second[i]) << i;
-        EXPECT_TRUE(first[i]->Equals(second[i].Get())) << i;
+        EXPECT_TRUE(first[i]->Equals(*second[i])) << i;
         EXPECT_EQ(first[i]->ActionName(), names[i]);
     }
     EXPECT_FALSE(first[0]->ArgTypes().has_value());
