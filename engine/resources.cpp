@@ -93,8 +93,9 @@ void Resources::Find(std::string_view path, bool asFolder, const Matcher& match,
             if (SceneObject* root = entry.templateObject.Get())
                 found = match.fromTemplate(root);
         } else {
+            // An asset destroyed before its first load stays owned here, dead, until the reset.
             DataAsset* asset = entry.unloaded ? entry.unloaded.get() : entry.asset.Get();
-            if (asset != nullptr)
+            if (IsAlive(asset))
                 found = match.fromAsset(asset);
         }
         if (found == nullptr)

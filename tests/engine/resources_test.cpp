@@ -113,6 +113,14 @@ TEST_F(ResourcesTest, DestroyedResourcesAreSkipped) {
     Frames(1);
     EXPECT_EQ(Resources::Load<SceneObject>("Prefabs/T"), nullptr);
     EXPECT_EQ(Resources::Load<NotedAsset>("Prefabs/T"), nullptr);
+
+    // Destroyed before its first load: never enabled.
+    NotedAsset* unloaded = Resources::RegisterAsset<NotedAsset>("Unloaded");
+    engine::Destroy(unloaded);
+    Frames(1);
+    EXPECT_EQ(Resources::Load<NotedAsset>("Unloaded"), nullptr);
+    EXPECT_TRUE(Resources::LoadAll<NotedAsset>("").empty());
+    EXPECT_EQ(Journal(), (Lines{"T.OnEnable"}));
 }
 
 TEST_F(ResourcesTest, OnlyLiveTemplatesCanBeRegistered) {
