@@ -359,7 +359,9 @@ void World::ProcessSceneLoad() {
     --callbacksSuspended;
     std::vector<Transform*> roots = scene->roots;
     for (Transform* root : roots)
-        if (root->IsAlive() && root->GetSceneObject()->m_Scene == scene)
+        // A root that an earlier object's callback kept across loads is still this load's.
+        if (root->IsAlive() &&
+            (root->GetSceneObject()->m_Scene == scene || root->GetSceneObject()->m_Scene == kept))
             OnBecameActive(root->GetSceneObject());
 
     sceneLoaded.Invoke(HandleOf(scene));

@@ -175,5 +175,26 @@ TEST_F(ResourcesTest, FindFirstObjectOfTypeSeesComponentsNotAwokenYet) {
     EXPECT_EQ(seen->Name(), "Second");
 }
 
+// A singleton found from an earlier object's creation callback is moved to the kept set before
+// its own callbacks ran; it must still get them.
+TEST_F(ResourcesTest, AnObjectKeptByAnEarlierCallbackOfItsLoadStillGetsItsCallbacks) {
+    engine::SceneManager::RegisterScene("S", [] {
+        auto* first = SceneObject::Create("First")->AddComponent<Recorder>();
+        first->recordFrames = false;
+        first->hook = [](Recorder&, const std::string& what) {
+            if (what == "Awake")
+                engine::KeepAcrossSceneLoads(
+                    engine::FindFirstObjectOfType<Marker>()->GetSceneObject());
+        };
+        SceneObject* second = SceneObject::Create("Second");
+        second->AddComponent<Marker>();
+        second->AddComponent<Recorder>()->recordFrames = false;
+    });
+    engine::SceneManager::LoadScene("S");
+    Frames(2);
+    EXPECT_EQ(Journal(), (Lines{"First.Awake", "First.OnEnable", "Second.Awake", "Second.OnEnable",
+                                "First.Start", "Second.Start"}));
+}
+
 }  // namespace
 }  // namespace engine_test

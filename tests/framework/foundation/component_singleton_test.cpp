@@ -29,6 +29,7 @@ class Hub : public ComponentSingleton<Hub> {
         ++initializations;
         Journal().push_back(Name() + ".AwakeInitialize");
     }
+    void OnEnable() override { Journal().push_back(Name() + ".OnEnable"); }
 };
 
 class Local : public ComponentSingleton<Local> {
@@ -64,7 +65,7 @@ TEST_F(ComponentSingletonTest, ThePlacedInstanceIsFoundAndKeptAtTheRootAcrossLoa
     EXPECT_TRUE(Hub::IsAlive());
     EXPECT_EQ(hub->Name(), "TheHub");
     EXPECT_EQ(hub->GetTransform()->Parent(), nullptr);
-    EXPECT_EQ(Journal(), (Lines{"TheHub.AwakeInitialize"}));
+    EXPECT_EQ(Journal(), (Lines{"TheHub.AwakeInitialize", "TheHub.OnEnable"}));
 
     LoadScene("Next", [] {});
     EXPECT_EQ(Hub::Instance(), hub);
@@ -86,7 +87,7 @@ TEST_F(ComponentSingletonTest, ASecondInstanceDestroysItself) {
     EXPECT_EQ(Messages(LogLevel::Info),
               (std::vector<std::string>{"Singleton Second was destroyed"}));
     // The redundant copy was never initialised.
-    EXPECT_EQ(Journal(), (Lines{"First.AwakeInitialize"}));
+    EXPECT_EQ(Journal(), (Lines{"First.AwakeInitialize", "First.OnEnable", "Second.OnEnable"}));
     ASSERT_EQ(engine::FindObjectsOfType<Hub>().size(), 1u);
     EXPECT_EQ(Hub::Instance(), first);
 }
@@ -104,7 +105,9 @@ TEST_F(ComponentSingletonTest, ReadFromAnEarlierCreationCallbackTheInstanceIsIni
     });
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->Name(), "Placed");
-    EXPECT_EQ(Journal(), (Lines{"Reader.Awake", "Placed.AwakeInitialize", "Reader.OnEnable"}));
+    // Moved to the kept set from another object's callback, it still gets its own callbacks.
+    EXPECT_EQ(Journal(), (Lines{"Reader.Awake", "Placed.AwakeInitialize", "Reader.OnEnable",
+                                "Placed.OnEnable"}));
     EXPECT_EQ(Hub::Instance(), seen);
     EXPECT_EQ(seen->initializations, 1);
     EXPECT_TRUE(Messages(LogLevel::Warning).empty());
