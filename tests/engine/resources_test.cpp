@@ -175,25 +175,34 @@ TEST_F(ResourcesTest, FindFirstObjectOfTypeSeesComponentsNotAwokenYet) {
     EXPECT_EQ(seen->Name(), "Second");
 }
 
-// A singleton found from an earlier object's creation callback is moved to the kept set before
-// its own callbacks ran; it must still get them.
-TEST_F(ResourcesTest, AnObjectKeptByAnEarlierCallbackOfItsLoadStillGetsItsCallbacks) {
-    engine::SceneManager::RegisterScene("S", [] {
-        auto* first = SceneObject::Create("First")->AddComponent<Recorder>();
-        first->recordFrames = false;
-        first->hook = [](Recorder&, const std::string& what) {
-            if (what == "Awake")
-                engine::KeepAcrossSceneLoads(
-                    engine::FindFirstObjectOfType<Marker>()->GetSceneObject());
-        };
-        SceneObject* second = SceneObject::Create("Second");
-        second->AddComponent<Marker>();
-        second->AddComponent<Recorder>()->recordFrames = false;
-    });
-    engine::SceneManager::LoadScene("S");
-    Frames(2);
-    EXPECT_EQ(Journal(), (Lines{"First.Awake", "First.OnEnable", "Second.Awake", "Second.OnEnable",
-                                "First.Start", "Second.Start"}));
+// A singleton found from an earlier object's creation callback is moved to the scene root and
+// kept across loads before its own callbacks ran; it must still get them.
+TEST_F(ResourcesTest, AnObjectMovedOutByAnEarlierCallbackOfItsLoadStillGetsItsCallbacks) {
+    for (bool nested : {false, true}) {
+        engine::StaticState::ResetAll();
+        Journal().clear();
+        engine::SceneManager::RegisterScene("S", [nested] {
+            auto* first = SceneObject::Create("First")->AddComponent<Recorder>();
+            first->recordFrames = false;
+            first->hook = [](Recorder&, const std::string& what) {
+                if (what != "Awake")
+                    return;
+                SceneObject* found = engine::FindFirstObjectOfType<Marker>()->GetSceneObject();
+                found->GetTransform()->SetParent(nullptr, true);
+                engine::KeepAcrossSceneLoads(found);
+            };
+            SceneObject* second = SceneObject::Create("Second");
+            if (nested)
+                second->GetTransform()->SetParent(SceneObject::Create("Holder")->GetTransform());
+            second->AddComponent<Marker>();
+            second->AddComponent<Recorder>()->recordFrames = false;
+        });
+        engine::SceneManager::LoadScene("S");
+        Frames(2);
+        EXPECT_EQ(Journal(), (Lines{"First.Awake", "First.OnEnable", "Second.Awake",
+                                    "Second.OnEnable", "First.Start", "Second.Start"}))
+            << (nested ? "nested" : "root");
+    }
 }
 
 }  // namespace

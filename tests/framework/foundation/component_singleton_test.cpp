@@ -113,6 +113,25 @@ TEST_F(ComponentSingletonTest, ReadFromAnEarlierCreationCallbackTheInstanceIsIni
     EXPECT_TRUE(Messages(LogLevel::Warning).empty());
 }
 
+TEST_F(ComponentSingletonTest, AChildFoundFromAnEarlierCallbackIsMovedAndStillCalledBack) {
+    LoadScene("Level", [] {
+        auto* reader = SceneObject::Create("Reader")->AddComponent<engine_test::Recorder>();
+        reader->recordFrames = false;
+        reader->hook = [](engine_test::Recorder&, const std::string& what) {
+            if (what == "Awake")
+                Hub::Instance();
+        };
+        SceneObject* parent = SceneObject::Create("Parent");
+        SceneObject* child = SceneObject::Create("Child");
+        child->GetTransform()->SetParent(parent->GetTransform());
+        child->AddComponent<Hub>();
+    });
+    Hub* hub = Hub::Instance();
+    EXPECT_EQ(hub->GetTransform()->Parent(), nullptr);
+    EXPECT_EQ(Journal(), (Lines{"Reader.Awake", "Child.AwakeInitialize", "Reader.OnEnable",
+                                "Child.OnEnable"}));
+}
+
 TEST_F(ComponentSingletonTest, MadeFromTheTemplateInTheTemplateFolder) {
     SceneObject* templ = SceneObject::CreateTemplate("HubTemplate");
     templ->GetTransform()->SetPosition({4, 5, 6});
