@@ -3,6 +3,7 @@
 // Everything runs on the main thread, so counts need no atomics; that keeps holding a listener
 // during an event raise as cheap as copying a pointer.
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -34,10 +35,12 @@ public:
     Rc(const Rc& other) noexcept : m_Ptr(other.m_Ptr) { Retain(); }
     Rc(Rc&& other) noexcept : m_Ptr(std::exchange(other.m_Ptr, nullptr)) {}
     template <class U>
+        requires std::is_convertible_v<U*, T*>
     Rc(const Rc<U>& other) noexcept : m_Ptr(other.Get()) {
         Retain();
     }
     template <class U>
+        requires std::is_convertible_v<U*, T*>
     Rc(Rc<U>&& other) noexcept : m_Ptr(other.Release()) {}
     ~Rc() { Drop(); }
 

@@ -86,7 +86,10 @@ template <class T>
 std::string ToText(const T* object) {
     return ToText(static_cast<const Object*>(object));
 }
+// A pointer to a mutable object: the same text as through a pointer to const. Pointers to
+// non-class types have no text form (unconstrained, this recursed on them forever).
 template <class T>
+    requires(std::is_class_v<T> && !std::is_const_v<T>)
 std::string ToText(T* object) {
     return ToText(static_cast<const T*>(object));
 }

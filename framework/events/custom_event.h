@@ -1,0 +1,432 @@
+#pragma once
+// The typed events that components and data assets own as fields: CustomEvent<> without
+// arguments and CustomEvent<T1..TN> for N = 1 to 6. Listeners are called synchronously inside
+// Invoke, newest first; they may add, remove, empty or raise the event while it is raised.
+//
+// Most events never get a listener, so an event without listeners is two words and holds no
+// list; raising copies nothing and allocates nothing, the arguments travel as one Args value.
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/delegate.h"
+#include "engine/rc.h"
+#include "engine/text.h"
+#include "engine/type_info.h"
+#include "framework/events/action_converter.h"
+#include "framework/events/action_not_supported_exception.h"
+#include "framework/events/base_event.h"
+#include "framework/events/custom_action.h"
+#include "framework/events/system_settings.h"
+
+namespace Kelm::Framework::GenericEventSystem {
+
+namespace detail {
+template <class TAction>
+struct DelegateArity;
+template <class... A>
+struct DelegateArity<engine::Delegate<void(A...)>> {
+    static constexpr size_t value = sizeof...(A);
+};
+
+// Writes the report of a failed listener call at error level. arity is the event's argument
+// count, reported the delegate to name, argumentText absent for an event without arguments.
+void WriteListenerReport(size_t arity, const engine::AnyDelegate& reported,
+                         const std::optional<std::string>& argumentText,
+                         const std::string& failureText);
+
+template <class... A>
+std::optional<std::string> ArgumentText(const A&... values) {
+    if constexpr (sizeof...(A) == 0) {
+        return std::nullopt;
+    } else {
+        std::string text;
+        bool first = true;
+        auto append = [&](const auto& value) {
+            if (!first)
+                text += ", ";
+            first = false;
+            text += engine::ToText(value);
+        };
+        (append(values), ...);
+        return text;
+    }
+}
+}  // namespace detail
+
+template <class TAction, class TArgs>
+class BaseCustomEvent : public BaseEvent {
+  public:
+    using Reference = IActionReference<TAction>;
+
+    void AddListener(const BaseAction& action) final { action.AddToEvent(*this); }
+    void RemoveListener(const BaseAction& action) final { action.RemoveFromEvent(*this); }
+    // Empties the list; the list and its capacity stay.
+    void RemoveAllListeners() final {
+        if (m_ActionList)
+            m_ActionList->clear();
+    }
+
+    // Subscribes a delegate as a new plain action; an absent delegate is stored as an action
+    // holding nothing, which raising skips.
+    void AddListener(const TAction& action) {
+        AddListener(engine::Rc<Reference>(GetCustomAction(action)));
+    }
+    // Removes the newest listener equal to a plain action over the delegate.
+    void RemoveListener(const TAction& action) {
+        RemoveListener(engine::Rc<Reference>(GetCustomAction(action)));
+    }
+    // Stores the action itself. An absent reference adds nothing.
+    template <class A>
+    requires std::derived_from<A, BaseCustomAction<TAction>>
+    void AddListener(const engine::Rc<A>& action) {
+        if (action)
+            AddListener(engine::Rc<Reference>(action));
+    }
+    // Removes the newest listener equal to the action, which need not be the action itself.
+    template <class A>
+    requires std::derived_from<A, BaseCustomAction<TAction>>
+    void RemoveListener(const engine::Rc<A>& action) {
+        if (action)
+            RemoveListener(engine::Rc<Reference>(action));
+    }
+
+  protected:
+    BaseCustomEvent() = default;
+    // A copy starts without listeners, as a copied component starts with fresh run-time state.
+    BaseCustomEvent(const BaseCustomEvent&) : BaseEvent() {}
+    BaseCustomEvent& operator=(const BaseCustomEvent& other) {
+        if (this != &other)
+            RemoveAllListeners();
+        return *this;
+    }
+    ~BaseCustomEvent() override = default;
+
+    // A new plain action holding the delegate.
+    virtual engine::Rc<BaseCustomAction<TAction>> GetCustomAction(const TAction& action) const = 0;
+    // Calls one listener with one raise's arguments.
+    virtual void InvokeEvent(const Reference& listener, const TArgs& args) = 0;
+
+    // Appends without a duplicate check: a listener added twice is called twice.
+    void AddListener(const engine::Rc<Reference>& reference) {
+        if (!m_ActionList) {
+            m_ActionList = std::make_unique<List>();
+            m_ActionList->reserve(static_cast<size_t>(SystemSettings::InitialEventSize()));
+        }
+        m_ActionList->push_back(reference);
+    }
+
+    // Removes the newest stored listener that answers equal to the key.
+    void RemoveListener(const engine::Rc<Reference>& key) {
+        if (!m_ActionList)
+            return;
+        List& list = *m_ActionList;
+        for (size_t i = list.size(); i-- > 0;) {
+            if (list[i]->Equals(key.Get())) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    // An action of as many arguments as the event: stored as a new plain action over its
+    // delegate, when the delegate is of the event's own type (or absent).
+    void AddCorrespondingCustomAction(const BaseAction& action) {
+        const engine::AnyDelegate& raw = action.RawAction();
+        if (raw && !TAction::IsOfType(raw))
+            ThrowUnsupportedAdd(action);
+        AddListener(engine::Rc<Reference>(GetCustomAction(TAction::FromAny(raw))));
+    }
+    void RemoveCorrespondingCustomAction(const BaseAction& action) {
+        const engine::AnyDelegate& raw = action.RawAction();
+        if (raw && !TAction::IsOfType(raw))
+            ThrowUnsupportedRemove(action);
+        RemoveListener(engine::Rc<Reference>(GetCustomAction(TAction::FromAny(raw))));
+    }
+
+    // Walks the live list from the newest entry down. Listeners may change the list during a
+    // call: after each step the next position is one below the last, clamped to the list's new
+    // end, so every step moves down at least one and the raise ends after at most as many steps
+    // as the list had entries. The listener being called is held, since it may be removed (and
+    // the list reallocated) while it runs.
+    void InvokeEvents(const TArgs& args) {
+        const List* list = m_ActionList.get();
+        if (list == nullptr)
+            return;
+        // Positions below `below` are still to be visited.
+        size_t below = list->size();
+        while (below > 0) {
+            const size_t position = below - 1;
+            const engine::Rc<Reference>& stored = (*list)[position];
+            if (stored->Action()) {
+                const Held held(stored.Get());
+                InvokeEvent(*held.listener, args);
+            }
+            below = std::min(position, list->size());
+        }
+    }
+
+    // The report of a failed listener call; values are the raise's arguments.
+    template <class... A>
+    void LogException(const std::exception& failure, const Reference& listener,
+                      const A&... values) const {
+        LogException(engine::ExceptionText(failure), listener, detail::ArgumentText(values...));
+    }
+    // The same for a failure that is not a std::exception.
+    template <class... A>
+    void LogUnknownException(const Reference& listener, const A&... values) const {
+        LogException(std::string("Unknown exception"), listener, detail::ArgumentText(values...));
+    }
+
+  private:
+    using List = std::vector<engine::Rc<Reference>>;
+
+    // Holds a stored listener for the length of its call. Stored entries are never null, which
+    // spares the raise the null test of a copied engine::Rc.
+    struct Held {
+        explicit Held(Reference* stored) noexcept : listener(stored) { listener->RcRetain(); }
+        ~Held() { listener->RcRelease(); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        Reference* listener;
+    };
+
+    void LogException(const std::string& failureText, const Reference& listener,
+                      const std::optional<std::string>& argumentText) const {
+        // A converter is reported by the user's own delegate, not by its adapter.
+        const engine::AnyDelegate& internal = listener.InternalAction();
+        const engine::AnyDelegate& reported =
+            internal ? internal : static_cast<const engine::AnyDelegate&>(listener.Action());
+        detail::WriteListenerReport(detail::DelegateArity<TAction>::value, reported, argumentText,
+                                    failureText);
+    }
+
+    // Oldest first, newest last; made on the first add and kept from then on.
+    std::unique_ptr<List> m_ActionList;
+};
+
+namespace detail {
+// One raise's arguments, passed by reference from Invoke to every listener call.
+template <class... T>
+struct EventArgs;
+template <class T1>
+struct EventArgs<T1> {
+    T1 arg;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg);
+    }
+};
+template <class T1, class T2>
+struct EventArgs<T1, T2> {
+    T1 arg1;
+    T2 arg2;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg1, arg2);
+    }
+};
+template <class T1, class T2, class T3>
+struct EventArgs<T1, T2, T3> {
+    T1 arg1;
+    T2 arg2;
+    T3 arg3;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg1, arg2, arg3);
+    }
+};
+template <class T1, class T2, class T3, class T4>
+struct EventArgs<T1, T2, T3, T4> {
+    T1 arg1;
+    T2 arg2;
+    T3 arg3;
+    T4 arg4;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg1, arg2, arg3, arg4);
+    }
+};
+template <class T1, class T2, class T3, class T4, class T5>
+struct EventArgs<T1, T2, T3, T4, T5> {
+    T1 arg1;
+    T2 arg2;
+    T3 arg3;
+    T4 arg4;
+    T5 arg5;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg1, arg2, arg3, arg4, arg5);
+    }
+};
+template <class T1, class T2, class T3, class T4, class T5, class T6>
+struct EventArgs<T1, T2, T3, T4, T5, T6> {
+    T1 arg1;
+    T2 arg2;
+    T3 arg3;
+    T4 arg4;
+    T5 arg5;
+    T6 arg6;
+    template <class F>
+    void Apply(F&& f) const {
+        f(arg1, arg2, arg3, arg4, arg5, arg6);
+    }
+};
+
+// The event without arguments passes a boolean that nothing reads.
+template <class... T>
+struct EventArgsOf {
+    using type = EventArgs<T...>;
+};
+template <>
+struct EventArgsOf<> {
+    using type = bool;
+};
+}  // namespace detail
+
+// CustomEvent<> raises without arguments; CustomEvent<T1..TN> with N values.
+template <class... T>
+class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
+                                           typename detail::EventArgsOf<T...>::type> {
+    static constexpr size_t N = sizeof...(T);
+    static_assert(N <= 6, "events take at most six arguments");
+    using Base =
+        BaseCustomEvent<engine::Delegate<void(T...)>, typename detail::EventArgsOf<T...>::type>;
+
+  public:
+    using DelegateType = engine::Delegate<void(T...)>;
+    using Args = typename detail::EventArgsOf<T...>::type;
+    using typename Base::Reference;
+
+    CustomEvent() = default;
+
+    // Raises with the values, in order; they are passed on unchecked (an absent reference
+    // reaches the listeners as absent).
+    void Invoke(engine::detail::Param<T>... values) {
+        if constexpr (N == 0)
+            this->InvokeEvents(true);
+        else
+            this->InvokeEvents(Args{values...});
+    }
+
+    // A new list on every call; the event without arguments answers [void].
+    engine::TypeList ArgTypes() const override {
+        if constexpr (N == 0)
+            return engine::TypeList{&engine::TypeOf<void>()};
+        else
+            return engine::TypeList{&engine::TypeOf<T>()...};
+    }
+
+    void Add0ArgsListener(const BaseAction& action) final { AddArity<0>(action); }
+    void Add1ArgsListener(const BaseAction& action) final { AddArity<1>(action); }
+    void Add2ArgsListener(const BaseAction& action) final { AddArity<2>(action); }
+    void Add3ArgsListener(const BaseAction& action) final { AddArity<3>(action); }
+    void Add4ArgsListener(const BaseAction& action) final { AddArity<4>(action); }
+    void Add5ArgsListener(const BaseAction& action) final { AddArity<5>(action); }
+    void Add6ArgsListener(const BaseAction& action) final { AddArity<6>(action); }
+    void Remove0ArgsListener(const BaseAction& action) final { RemoveArity<0>(action); }
+    void Remove1ArgsListener(const BaseAction& action) final { RemoveArity<1>(action); }
+    void Remove2ArgsListener(const BaseAction& action) final { RemoveArity<2>(action); }
+    void Remove3ArgsListener(const BaseAction& action) final { RemoveArity<3>(action); }
+    void Remove4ArgsListener(const BaseAction& action) final { RemoveArity<4>(action); }
+    void Remove5ArgsListener(const BaseAction& action) final { RemoveArity<5>(action); }
+    void Remove6ArgsListener(const BaseAction& action) final { RemoveArity<6>(action); }
+
+  protected:
+    engine::Rc<BaseCustomAction<DelegateType>> GetCustomAction(
+        const DelegateType& action) const override {
+        return engine::MakeRc<CustomAction<T...>>(action);
+    }
+
+    void InvokeEvent(const Reference& listener, const Args& args) override {
+        // Read before the call, as the setting in force when the listener is called decides.
+        const bool catching = SystemSettings::m_CatchExceptions;
+        try {
+            Call(listener, args);
+        } catch (...) {
+            if (!catching)
+                throw;
+            ReportFailure(listener, args);
+        }
+    }
+
+  private:
+    // Kept out of line so that the listener call above stays small enough to inline into the
+    // raise.
+    [[gnu::cold, gnu::noinline]] void ReportFailure(const Reference& listener,
+                                                    const Args& args) const {
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            if constexpr (N == 0)
+                this->LogException(failure, listener);
+            else
+                args.Apply([&](const auto&... values) {
+                    this->LogException(failure, listener, values...);
+                });
+        } catch (...) {
+            if constexpr (N == 0)
+                this->LogUnknownException(listener);
+            else
+                args.Apply(
+                    [&](const auto&... values) { this->LogUnknownException(listener, values...); });
+        }
+    }
+
+    static void Call(const Reference& listener, const Args& args) {
+        const DelegateType& action = listener.Action();
+        if (!action)
+            return;
+        if constexpr (N == 0)
+            action();
+        else
+            args.Apply(action);
+    }
+
+    // The arity rule for an action of K arguments: K == N stores a plain action, K < N a
+    // converter that drops the last N - K arguments, K > N is refused.
+    template <size_t K>
+    void AddArity(const BaseAction& action) {
+        if constexpr (K > N) {
+            this->ThrowUnsupportedAdd(action);
+        } else if constexpr (K == N) {
+            this->AddCorrespondingCustomAction(action);
+        } else {
+            this->AddListener(engine::Rc<Reference>(MakeConverter<K>(action, true)));
+        }
+    }
+    template <size_t K>
+    void RemoveArity(const BaseAction& action) {
+        if constexpr (K > N) {
+            this->ThrowUnsupportedRemove(action);
+        } else if constexpr (K == N) {
+            this->RemoveCorrespondingCustomAction(action);
+        } else {
+            this->RemoveListener(engine::Rc<Reference>(MakeConverter<K>(action, false)));
+        }
+    }
+    // A delegate of other types than the event's first K is refused; an absent one reaches the
+    // converter, which refuses it with its own argument-null error.
+    template <size_t K>
+    engine::Rc<detail::Converter<K, T...>> MakeConverter(const BaseAction& action,
+                                                         bool adding) const {
+        using Internal = detail::FirstArgs<K, T...>;
+        const engine::AnyDelegate& raw = action.RawAction();
+        if (raw && !Internal::IsOfType(raw)) {
+            if (adding)
+                this->ThrowUnsupportedAdd(action);
+            this->ThrowUnsupportedRemove(action);
+        }
+        return engine::MakeRc<detail::Converter<K, T...>>(Internal::FromAny(raw));
+    }
+};
+
+}  // namespace Kelm::Framework::GenericEventSystem
