@@ -108,6 +108,14 @@ class BaseCustomEvent : public BaseEvent {
             RemoveAllListeners();
         return *this;
     }
+    // Moves keep the listeners: a container that relocates its elements must not lose them.
+    BaseCustomEvent(BaseCustomEvent&& other) noexcept
+        : BaseEvent(), m_ActionList(std::move(other.m_ActionList)) {}
+    BaseCustomEvent& operator=(BaseCustomEvent&& other) noexcept {
+        if (this != &other)
+            m_ActionList = std::move(other.m_ActionList);
+        return *this;
+    }
     ~BaseCustomEvent() override = default;
 
     // A new plain action holding the delegate.

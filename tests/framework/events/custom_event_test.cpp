@@ -415,6 +415,18 @@ TEST_F(EventsTest, CopyOfAnEventStartsWithoutListeners) {
     EXPECT_EQ(probes.journal, (Strings{"A"}));
 }
 
+TEST_F(EventsTest, MovedEventsKeepTheirListeners) {
+    Probes probes;
+    std::vector<CustomEvent<>> events(1);
+    events[0].AddListener(Listen(probes.Make("A")));
+    events.resize(16);  // relocates the first event
+    events[0].Invoke();
+    CustomEvent<> assigned;
+    assigned = std::move(events[0]);
+    assigned.Invoke();
+    EXPECT_EQ(probes.journal, (Strings{"A", "A"}));
+}
+
 struct Values {
     std::vector<std::string> seen;
     void Take(const std::string& text, Values* pointer) {

@@ -180,6 +180,31 @@ TEST_F(EventsTest, ListenerOfADestroyedObjectIsReportedWithoutContext) {
                   "trying to access it.");
 }
 
+// The event held the only reference to the converter; the report still reads it after the
+// listener emptied the event and failed.
+struct SelfRemover {
+    CustomEvent<int, int>* event = nullptr;
+    std::string ToString() const { return "remover"; }
+    void Run(int) {
+        event->RemoveAllListeners();
+        throw engine::InvalidOperationException("after removal");
+    }
+};
+
+TEST_F(EventsTest, ListenerThatEmptiesTheEventAndFailsIsStillReported) {
+    CustomEvent<int, int> event;
+    SelfRemover remover{&event};
+    event.AddListener(
+        *engine::MakeRc<CustomAction<int>>(engine::Bind<&SelfRemover::Run>(&remover)));
+    event.Invoke(1, 2);
+    ASSERT_EQ(m_Log.Entries().size(), 1u);
+    EXPECT_EQ(m_Log.Entries()[0].message,
+              kHead +
+                  "Action`2, Problematic action: method `Run` of `remover` with event "
+                  "arguments {1, 2}.\n===Exception: engine.InvalidOperationException: after "
+                  "removal");
+}
+
 TEST_F(EventsTest, WithoutCatchingAFailurePropagatesAndEndsTheRaise) {
     SystemSettings::m_CatchExceptions = false;
     std::vector<std::string> journal;
