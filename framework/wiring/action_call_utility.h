@@ -3,9 +3,10 @@
 // six arguments of exactly the action's types. Components use it to call a stored action at a
 // moment of their own (creation, enable, a state's start).
 //
-// Argument types are deduced from the values, so the call's types are the values' own: pass a
-// std::string, not a literal, to reach an action taking a string. A single bool value without
-// explicit type arguments is read as checkCast; write Call<bool>(...) to pass it as an argument.
+// Argument types are deduced from the values as by-value parameters, so the call's types are the
+// values' own: a literal is a char pointer; pass a std::string to reach an action taking a string.
+// A single bool value without explicit type arguments is read as checkCast; write Call<bool>(...)
+// to pass it as an argument.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,36 +28,34 @@ class ActionCallUtility {
         CallWith<>(container, actionIndex, checkCast);
     }
     template <class T1>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1,
                      bool checkCast = true) {
         CallWith<T1>(container, actionIndex, checkCast, arg1);
     }
     template <class T1, class T2>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
-                     const T2& arg2, bool checkCast = true) {
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1, T2 arg2,
+                     bool checkCast = true) {
         CallWith<T1, T2>(container, actionIndex, checkCast, arg1, arg2);
     }
     template <class T1, class T2, class T3>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
-                     const T2& arg2, const T3& arg3, bool checkCast = true) {
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1, T2 arg2,
+                     T3 arg3, bool checkCast = true) {
         CallWith<T1, T2, T3>(container, actionIndex, checkCast, arg1, arg2, arg3);
     }
     template <class T1, class T2, class T3, class T4>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
-                     const T2& arg2, const T3& arg3, const T4& arg4, bool checkCast = true) {
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1, T2 arg2,
+                     T3 arg3, T4 arg4, bool checkCast = true) {
         CallWith<T1, T2, T3, T4>(container, actionIndex, checkCast, arg1, arg2, arg3, arg4);
     }
     template <class T1, class T2, class T3, class T4, class T5>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
-                     const T2& arg2, const T3& arg3, const T4& arg4, const T5& arg5,
-                     bool checkCast = true) {
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1, T2 arg2,
+                     T3 arg3, T4 arg4, T5 arg5, bool checkCast = true) {
         CallWith<T1, T2, T3, T4, T5>(container, actionIndex, checkCast, arg1, arg2, arg3, arg4,
                                      arg5);
     }
     template <class T1, class T2, class T3, class T4, class T5, class T6>
-    static void Call(IMultipleEventHandler* container, int32_t actionIndex, const T1& arg1,
-                     const T2& arg2, const T3& arg3, const T4& arg4, const T5& arg5, const T6& arg6,
-                     bool checkCast = true) {
+    static void Call(IMultipleEventHandler* container, int32_t actionIndex, T1 arg1, T2 arg2,
+                     T3 arg3, T4 arg4, T5 arg5, T6 arg6, bool checkCast = true) {
         CallWith<T1, T2, T3, T4, T5, T6>(container, actionIndex, checkCast, arg1, arg2, arg3, arg4,
                                          arg5, arg6);
     }
@@ -65,32 +64,31 @@ class ActionCallUtility {
         CallWith<>(data, checkCast);
     }
     template <class T1>
-    static void Call(const ActionRegisterData& data, const T1& arg1, bool checkCast = true) {
+    static void Call(const ActionRegisterData& data, T1 arg1, bool checkCast = true) {
         CallWith<T1>(data, checkCast, arg1);
     }
     template <class T1, class T2>
-    static void Call(const ActionRegisterData& data, const T1& arg1, const T2& arg2,
-                     bool checkCast = true) {
+    static void Call(const ActionRegisterData& data, T1 arg1, T2 arg2, bool checkCast = true) {
         CallWith<T1, T2>(data, checkCast, arg1, arg2);
     }
     template <class T1, class T2, class T3>
-    static void Call(const ActionRegisterData& data, const T1& arg1, const T2& arg2, const T3& arg3,
+    static void Call(const ActionRegisterData& data, T1 arg1, T2 arg2, T3 arg3,
                      bool checkCast = true) {
         CallWith<T1, T2, T3>(data, checkCast, arg1, arg2, arg3);
     }
     template <class T1, class T2, class T3, class T4>
-    static void Call(const ActionRegisterData& data, const T1& arg1, const T2& arg2, const T3& arg3,
-                     const T4& arg4, bool checkCast = true) {
+    static void Call(const ActionRegisterData& data, T1 arg1, T2 arg2, T3 arg3, T4 arg4,
+                     bool checkCast = true) {
         CallWith<T1, T2, T3, T4>(data, checkCast, arg1, arg2, arg3, arg4);
     }
     template <class T1, class T2, class T3, class T4, class T5>
-    static void Call(const ActionRegisterData& data, const T1& arg1, const T2& arg2, const T3& arg3,
-                     const T4& arg4, const T5& arg5, bool checkCast = true) {
+    static void Call(const ActionRegisterData& data, T1 arg1, T2 arg2, T3 arg3, T4 arg4, T5 arg5,
+                     bool checkCast = true) {
         CallWith<T1, T2, T3, T4, T5>(data, checkCast, arg1, arg2, arg3, arg4, arg5);
     }
     template <class T1, class T2, class T3, class T4, class T5, class T6>
-    static void Call(const ActionRegisterData& data, const T1& arg1, const T2& arg2, const T3& arg3,
-                     const T4& arg4, const T5& arg5, const T6& arg6, bool checkCast = true) {
+    static void Call(const ActionRegisterData& data, T1 arg1, T2 arg2, T3 arg3, T4 arg4, T5 arg5,
+                     T6 arg6, bool checkCast = true) {
         CallWith<T1, T2, T3, T4, T5, T6>(data, checkCast, arg1, arg2, arg3, arg4, arg5, arg6);
     }
 

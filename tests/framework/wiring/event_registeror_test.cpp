@@ -264,13 +264,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WiringTest, RecordsWithAnAbsentObjectAreSkippedSilently) {
     auto* publisher = Make<Publisher>("Door");
     auto* handler = Make<Handler>("Lamp");
-    auto* gone = Make<Publisher>("Gone");
-    engine::Destroy(gone->GetSceneObject());
+    // The record refers to its publisher from before the publisher was destroyed.
+    const RegisterData toGone = Record(handler, 0, Make<Publisher>("Gone"), 1);
+    engine::Destroy(toGone.m_Event.Get());
     EndFrame();
 
-    MakeRegisteror<AwakeeEventRegisteror>(
-        {Record(nullptr, 0, publisher, 1), Record(handler, 0, nullptr, 1),
-         Record(handler, 0, gone, 1), Record(handler, 0, publisher, 1)});
+    MakeRegisteror<AwakeeEventRegisteror>({Record(nullptr, 0, publisher, 1),
+                                           Record(handler, 0, nullptr, 1), toGone,
+                                           Record(handler, 0, publisher, 1)});
 
     EXPECT_TRUE(m_Log.Entries().empty());
     publisher->OnPing.Invoke();
