@@ -31,7 +31,7 @@ class Callee : public EventableBehaviour {
         list.Add(engine::Bind<&Callee::Hold>(this));
         list.Add(engine::Bind<&Callee::Six>(this));
         list.Add(engine::MakeRc<CustomAction<>>(nullptr));
-        list.Add(engine::Bind<&Callee::Nested>(this));
+        list.Add(engine::MakeRc<CountedAction>(this));
         list.Add(engine::Bind<&Callee::Fail>(this));
     }
 
@@ -43,14 +43,33 @@ class Callee : public EventableBehaviour {
         Note("Six " + engine::ToText(a) + engine::ToText(b) + engine::ToText(c) +
              engine::ToText(d) + engine::ToText(e) + engine::ToText(f));
     }
+    // Notes whether the action object that runs it is still held after the inner call.
     void Nested() {
         ActionCallUtility::Call(m_Inner);
-        Note("Nested");
+        Note(m_NestedActions > 0 ? "Nested held" : "Nested released");
     }
     void Fail() { throw std::runtime_error("failed on purpose"); }
 
+    int m_NestedActions = 0;  // live action objects over Nested
+
   private:
     void Note(const std::string& what) { Journal().push_back(Name() + "." + what); }
+
+    // The published action over Nested, counted while it lives.
+    class CountedAction : public CustomAction<> {
+      public:
+        explicit CountedAction(Callee* owner)
+            : CustomAction<>(engine::Bind<&Callee::Nested>(owner)), m_Owner(owner) {
+            ++owner->m_NestedActions;
+        }
+        ~CountedAction() override {
+            if (Callee* owner = m_Owner.Get())
+                --owner->m_NestedActions;
+        }
+
+      private:
+        engine::Ref<Callee> m_Owner;
+    };
 };
 
 enum Ping {
@@ -179,7 +198,7 @@ TEST_F(WiringTest, EveryCallCollectsNewButEqualActions) {
 }
 
 // The inner call empties and refills the shared list while the outer action runs; the outer
-// call holds its own entry.
+// call holds its own entry, which stays alive until the call returns.
 TEST_F(WiringTest, ANestedCallRefillsTheSharedListUnderTheOuterCall) {
     auto* outer = Make<Callee>("Outer");
     auto* inner = Make<Callee>("Inner");
@@ -191,8 +210,8 @@ TEST_F(WiringTest, ANestedCallRefillsTheSharedListUnderTheOuterCall) {
     outer->m_Inner = ActionRegisterData(inner, kNested);
     ActionCallUtility::Call(ActionRegisterData(outer, kNested));
 
-    EXPECT_EQ(Journal(), (Lines{"Outer.Nested", "Outer.Ping", "Inner.Nested", "Outer.Ping",
-                                "Inner.Nested", "Outer.Nested"}));
+    EXPECT_EQ(Journal(), (Lines{"Outer.Nested held", "Outer.Ping", "Inner.Nested held",
+                                "Outer.Ping", "Inner.Nested held", "Outer.Nested held"}));
 }
 
 TEST_F(WiringTest, AFailureOfTheCalledActionReachesTheCaller) {
