@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_asset.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
+#include "framework/events/eventable_asset.h"
 #include "framework/wiring/event_unregisteror.h"
 #include "wiring_test_support.h"
 
@@ -346,6 +348,54 @@ TEST_F(WiringTest, AnInstantiatedTemplateWiresItsOwnCopies) {
     publisher->OnValue.Invoke(1);
 
     EXPECT_EQ(Journal(), (Lines{"Chunk(Clone).Take 9"}));
+}
+
+// Events: 0 OnChange(int). Actions: 0 Ping().
+class AssetBoth : public EventableAsset {
+  public:
+    CustomEvent<int> OnChange;
+    void AddEvents(EventList list) override {
+        EventableAsset::AddEvents(list);
+        list.Add(&OnChange);
+    }
+    void AddActions(ActionList list) override {
+        EventableAsset::AddActions(list);
+        list.Add(engine::Bind<&AssetBoth::Ping>(this));
+    }
+    void Ping() { Journal().push_back(Name() + ".Ping"); }
+};
+
+TEST_F(WiringTest, DataAssetsPublishAndHandleLikeComponents) {
+    auto* publisher = Make<Publisher>("Door");
+    auto* handler = Make<CountingHandler>("Lamp");
+    auto* coins = engine::DataAsset::Create<AssetBoth>("Coins");
+    auto* energy = engine::DataAsset::Create<AssetBoth>("Energy");
+    MakeRegisteror<AwakeeEventRegisteror>(
+        {Record(coins, 0, publisher, 1), Record(handler, 1, energy, 0)});
+    publisher->OnPing.Invoke();
+    energy->OnChange.Invoke(5);
+    EXPECT_EQ(Journal(), (Lines{"Coins.Ping", "Lamp.Take 5"}));
+
+    // A handler asset's notice runs when it is disabled; a publisher asset's death is seen too.
+    engine::Destroy(coins);
+    engine::Destroy(energy);
+    EndFrame();
+    publisher->OnPing.Invoke();
+    engine::Destroy(handler);
+    EndFrame();
+    EXPECT_EQ(Journal().size(), 2u);
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
+TEST_F(WiringTest, ARecordSkippedForAnAbsentObjectIsLookedAtAgainNextPass) {
+    auto* publisher = Make<Publisher>("Door");
+    auto* registeror = MakeRegisteror<EnableeEventRegisteror>({Record(nullptr, 0, publisher, 1)});
+    registeror->SetEnabled(false);
+    registeror->m_Registers[0].m_Action = Make<Handler>("Lamp");
+    registeror->SetEnabled(true);
+
+    publisher->OnPing.Invoke();
+    EXPECT_EQ(Journal(), (Lines{"Lamp.Ping"}));
 }
 
 // The hook on its own: a notice without a sender is reported and the hook stays subscribed.
