@@ -14,24 +14,6 @@ namespace Kelm::Framework::GenericEventSystem {
 
 namespace {
 
-// Scratch lists shared by every registeror and reused by every resolution. A resolution is not
-// re-entrant: a publisher's AddEvents or AddActions must not itself resolve stored wiring.
-struct Scratch {
-    std::vector<BaseEvent*> events;
-    std::vector<engine::Rc<BaseAction>> actions;
-};
-
-Scratch& Lists() {
-    static Scratch lists;
-    return lists;
-}
-
-[[maybe_unused]] const bool g_ResetRegistered =
-    engine::StaticState::Register("GenericEventSystem.EventRegisteror", [] {
-        Lists().events.clear();
-        Lists().actions.clear();
-    });
-
 constexpr const char* kActionIndexMessage =
     "The stored action index {0} is not in the range (0-{1}) of added actions by {2}. The "
     "AddActions() code in {3} or the {4} reference in {5} may have changed. Try reselecting the "
@@ -54,6 +36,16 @@ void LogIndexError(const char* format, int32_t index, size_t count, const I* pub
 }
 
 }  // namespace
+
+std::vector<BaseEvent*> EventRegisteror::m_EventList;
+std::vector<engine::Rc<BaseAction>> EventRegisteror::m_ActionList;
+const bool EventRegisteror::m_ResetRegistered = engine::StaticState::Register(
+    "GenericEventSystem.EventRegisteror", &EventRegisteror::ResetLists);
+
+void EventRegisteror::ResetLists() {
+    m_EventList.clear();
+    m_ActionList.clear();
+}
 
 void EventRegisteror::RegisterEvents() {
     if (!m_IsActive)
@@ -130,7 +122,7 @@ void EventRegisteror::LogRecordFailure(const char* pass, IMultipleEventHandler* 
 
 engine::Rc<BaseAction> EventRegisteror::GetActionReference(IMultipleEventHandler* handler,
                                                            int32_t actionIndex) const {
-    auto& list = Lists().actions;
+    auto& list = m_ActionList;
     list.clear();
     handler->AddActions(ActionList(list));
     if (actionIndex >= 0 && static_cast<size_t>(actionIndex) < list.size())
@@ -140,7 +132,7 @@ engine::Rc<BaseAction> EventRegisteror::GetActionReference(IMultipleEventHandler
 }
 
 BaseEvent* EventRegisteror::GetEventReference(IMultipleEvent* publisher, int32_t eventIndex) const {
-    auto& list = Lists().events;
+    auto& list = m_EventList;
     list.clear();
     publisher->AddEvents(EventList(list));
     if (eventIndex >= 0 && static_cast<size_t>(eventIndex) < list.size())

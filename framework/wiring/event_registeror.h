@@ -51,6 +51,14 @@ class EventRegisteror : public engine::Behaviour {
     engine::Rc<BaseAction> GetActionReference(IMultipleEventHandler* handler,
                                               int32_t actionIndex) const;
     BaseEvent* GetEventReference(IMultipleEvent* publisher, int32_t eventIndex) const;
+
+    static void ResetLists();
+
+    // Scratch lists shared by every registeror and reused by every resolution. A resolution is
+    // not re-entrant: a publisher's AddEvents or AddActions must not itself resolve wiring.
+    static std::vector<BaseEvent*> m_EventList;
+    static std::vector<engine::Rc<BaseAction>> m_ActionList;
+    static const bool m_ResetRegistered;
 };
 
 // Registers on creation; never unregisters.

@@ -14,8 +14,8 @@ namespace Kelm::Framework::GenericEventSystem {
 namespace {
 using DestroyHandler = IMultipleEventHandler::DestroyHandler;
 
-// A bound handler that also owns a count on its hook: the handler lists of the publishers hold
-// plain delegates, and the hook has no other owner once it is subscribed.
+// A bound handler that also owns a count on its hook: a destruction notice keeps plain
+// delegates, and once subscribed the hook has no other owner.
 class OwningHandler : public DestroyHandler {
   public:
     explicit OwningHandler(const engine::Rc<EventUnregisteror>& hook)
