@@ -3,6 +3,7 @@
 // only when the stack is empty. Nothing is destroyed by a pool. Engine objects are held by handle
 // (absent once destroyed), framework objects that derive from engine::RcObject by engine::Rc,
 // other plain classes by value.
+#include <algorithm>
 #include <concepts>
 #include <optional>
 #include <string>
@@ -68,11 +69,12 @@ class BaseObjectPool {
     }
 
   protected:
-    // An empty stack with room for capacity objects.
+    // An empty stack with room for capacity objects. The capacity is no limit, only a hint, so
+    // an authored capacity far beyond any real pool reserves no more than kMaxReserved.
     explicit BaseObjectPool(int capacity) {
         if (capacity < 0)
             throw engine::ArgumentOutOfRangeException("capacity", "Non-negative number required.");
-        m_Pool.reserve(static_cast<size_t>(capacity));
+        m_Pool.reserve(static_cast<size_t>(std::min(capacity, kMaxReserved)));
     }
     // A stack of the items in order, so the last one is taken first; the pool hook does not run.
     explicit BaseObjectPool(std::vector<Item> initialItems) : m_Pool(std::move(initialItems)) {}
@@ -85,6 +87,8 @@ class BaseObjectPool {
     std::vector<Item> m_Pool;  // the top of the stack is the back
 
   private:
+    static constexpr int kMaxReserved = 4096;
+
     // An engine object destroyed while it was idle is dropped rather than handed out.
     std::optional<Item> PopIdle() {
         while (!m_Pool.empty()) {

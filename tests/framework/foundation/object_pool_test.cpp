@@ -82,8 +82,15 @@ TEST(ObjectPool, PooledItemsComeBackNewestFirstAndFillFromAListInOrder) {
     EXPECT_EQ(pool.made, 0);
 }
 
-TEST(ObjectPool, NegativeCapacityIsRefused) {
+TEST(ObjectPool, CapacityIsOnlyAHint) {
     EXPECT_THROW(CountingPool(-1), engine::ArgumentOutOfRangeException);
+    // Far beyond any real pool: reserves little and still takes more.
+    CountingPool huge(2147483647);
+    huge.FillPool(3);
+    EXPECT_EQ(huge.GetObject().id, 103);
+    CountingPool none(0);
+    none.FillPool(2);
+    EXPECT_EQ(none.GetObject().id, 102);
 }
 
 TEST(ObjectPool, PlainClassesAreMadeByTheirDefaultConstructor) {
