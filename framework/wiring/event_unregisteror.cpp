@@ -11,20 +11,6 @@
 
 namespace Kelm::Framework::GenericEventSystem {
 
-namespace {
-using DestroyHandler = IMultipleEventHandler::DestroyHandler;
-
-// A bound handler that also owns a count on its hook: a destruction notice keeps plain
-// delegates, and once subscribed the hook has no other owner.
-class OwningHandler : public DestroyHandler {
-  public:
-    explicit OwningHandler(const engine::Rc<EventUnregisteror>& hook)
-        : DestroyHandler(engine::Bind<&EventUnregisteror::OnActionDestroyed>(hook.Get())) {
-        hook->RcRetain();
-        m_Closure = std::shared_ptr<void>(hook.Get(), [](EventUnregisteror* h) { h->RcRelease(); });
-    }
-};
-}  // namespace
 
 EventUnregisteror::EventUnregisteror(BaseEvent* event, engine::Rc<BaseAction> action,
                                      engine::Object* eventOwner)
@@ -33,8 +19,9 @@ EventUnregisteror::EventUnregisteror(BaseEvent* event, engine::Rc<BaseAction> ac
       m_EventOwner(eventOwner),
       m_HasEventOwner(eventOwner != nullptr) {}
 
-DestroyHandler EventUnregisteror::Subscription(const engine::Rc<EventUnregisteror>& hook) {
-    return OwningHandler(hook);
+IMultipleEventHandler::DestroyHandler EventUnregisteror::Subscription(const engine::Rc<EventUnregisteror>& hook) {
+    // The notice list is the hook's only owner once subscribed.
+    return engine::BindOwned<&EventUnregisteror::OnActionDestroyed>(hook);
 }
 
 void EventUnregisteror::OnActionDestroyed(IMultipleEventHandler* sender) {
