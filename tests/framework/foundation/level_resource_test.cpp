@@ -62,6 +62,9 @@ TEST_F(NormalLevelResourceTest, UpgradesAndResetRaiseTheLevelReadAfterTheChange)
     level->RemoveOnChange(engine::Bind<&ChangeJournal::Changed<int>>(&m_Changes));
     level->Upgrade();
     EXPECT_TRUE(m_Changes.Take().empty());
+
+    auto* fresh = engine::DataAsset::Create<NormalLevelResource>("Fresh");
+    EXPECT_EQ(fresh->Level(), 1) << "a new level resource starts at level 1";
 }
 
 TEST_F(NormalLevelResourceTest, UpgradeStopsAtTheEndsOfTheIntegerRange) {
