@@ -33,6 +33,7 @@ constexpr float kSearchHalfExtents[3] = {1.0f, 2.0f, 1.0f};
 constexpr float kArrivalTolerance = 0.01f;
 // Braking aims this far inside the arrival distance, so that the agent crosses it still moving.
 constexpr float kBrakeMargin = 0.05f;
+constexpr float kBrakeShare = 0.5f;
 // An object moved by more than this since the agent last wrote it was moved by other code.
 constexpr float kMovedExternally = 1e-3f;
 // Below this horizontal speed the agent does not turn.
@@ -333,11 +334,13 @@ struct NavigationAccess {
             float toEnd = 0.0f;
             if (run.motion == Motion::Moving && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                 CornerDistanceToEnd(ag, &toEnd)) {
-                // Brake at the agent's acceleration so as to stop at the arrival distance.
+                // Brake so as to come to rest at the arrival distance. The plan uses half the
+                // acceleration: the velocity follows the desired one a frame late, and at the
+                // full rate it could not catch up.
                 float brakeTo = std::max(ArrivalDistance(agent) - kBrakeMargin, 0.0f);
                 float room = std::max(toEnd - brakeTo, 0.0f);
-                maxSpeed =
-                    std::min(maxSpeed, std::sqrt(2.0f * NonNegative(agent->m_Acceleration) * room));
+                float deceleration = kBrakeShare * NonNegative(agent->m_Acceleration);
+                maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * deceleration * room));
             }
             dtCrowdAgentParams params = Params(agent, maxSpeed);
             Data(run.surface)->crowd->updateAgentParameters(run.crowdIndex, &params);
@@ -450,11 +453,15 @@ struct NavigationAccess {
 
         // The old crowd points into the old mesh: take the agents off before dropping either.
         std::vector<NavMeshAgent*> takenOff;
-        if (Data(surface))
-            RenewCrowd(surface, kInitialCrowdCapacity, takenOff);
+        int capacity = kInitialCrowdCapacity;
+        if (detail::NavSurfaceData* old = Data(surface)) {
+            // As large as before, so that putting the agents back does not grow it again.
+            capacity = std::max(capacity, old->crowdCapacity);
+            RenewCrowd(surface, capacity, takenOff);
+        }
         surface->m_Data.Get() = std::move(data);
         std::vector<NavMeshAgent*> none;
-        RenewCrowd(surface, kInitialCrowdCapacity, none);
+        RenewCrowd(surface, capacity, none);
         if (std::find(Reg().surfaces.begin(), Reg().surfaces.end(), surface) ==
             Reg().surfaces.end())
             return true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,7 +129,16 @@ TEST_F(NavigationTest, StopsAtTheStoppingDistanceAlongTheWay) {
         NavMeshAgent* agent = Agent({-4, 0, -4});
         agent->SetStoppingDistance(c.stopping);
         ASSERT_TRUE(agent->SetDestination({4, 0, -4}));
-        ASSERT_GT(WalkUntilArrived(agent), 0);
+        float lastSpeed = 0.0f, speed = 0.0f;
+        for (int frame = 0; frame < 300; ++frame) {
+            engine::PlayerLoop::Step(kFrame);
+            lastSpeed = std::exchange(speed, engine::Magnitude(agent->Velocity()));
+            if (frame > 0 && speed == 0.0f)
+                break;
+        }
+        ASSERT_EQ(speed, 0.0f);
+        // It braked before it arrived: no dead stop from full speed (3.5).
+        EXPECT_LT(lastSpeed, 1.5f);
         float left = FlatDistance(Pos(agent), {4, 0, -4});
         EXPECT_LE(left, std::max(c.stopping, 0.01f) + 1e-3f);
         // Braking brings it to rest close to the stopping distance, not short of the goal by a
