@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "engine/navigation.h"
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
@@ -85,8 +86,13 @@ void BM_AgentsWalkingFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         engine::PlayerLoop::Step(1.0f / 60.0f);
     long arrivals = 0;
+    double speedSum = 0;
+    long samples = 0;
     for (auto _ : state) {
         engine::PlayerLoop::Step(1.0f / 60.0f);
+        for (NavMeshAgent* agent : agents)
+            speedSum += engine::Magnitude(agent->Velocity());
+        samples += static_cast<long>(agents.size());
         for (NavMeshAgent* agent : agents)
             if (!agent->PathPending() && agent->Velocity() == glm::vec3(0.0f)) {
                 // Arrived (or stuck): off to a neighbouring room.
@@ -97,6 +103,7 @@ void BM_AgentsWalkingFrame(benchmark::State& state) {
             }
     }
     state.counters["arrivals"] = static_cast<double>(arrivals);
+    state.counters["meanSpeed"] = samples ? speedSum / static_cast<double>(samples) : 0.0;
     state.counters["log"] = static_cast<double>(log.Entries().size());
     engine::ResetEngine();
 }

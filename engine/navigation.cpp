@@ -34,6 +34,7 @@ constexpr float kArrivalTolerance = 0.01f;
 // Braking aims this far inside the arrival distance, so that the agent crosses it still moving.
 constexpr float kBrakeMargin = 0.05f;
 constexpr float kBrakeShare = 0.5f;
+constexpr float kMinCrowdScale = 0.05f;
 // An object moved by more than this since the agent last wrote it was moved by other code.
 constexpr float kMovedExternally = 1e-3f;
 // Below this horizontal speed the agent does not turn.
@@ -181,9 +182,11 @@ struct NavigationAccess {
         float reach = std::max(params.radius, 0.1f);
         params.collisionQueryRange = reach * 12.0f;
         params.pathOptimizationRange = reach * 30.0f;
+        // No separation: its push from every agent within the query range outweighs the
+        // steering, which slows down near the end, so agents would crawl short of their goal.
+        // Avoidance and the crowd's collision handling keep agents apart.
         params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                             DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                             DT_CROWD_SEPARATION;
+                             DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
         params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
         params.queryFilterType = 0;
@@ -343,6 +346,12 @@ struct NavigationAccess {
                 maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * deceleration * room));
             }
             dtCrowdAgentParams params = Params(agent, maxSpeed);
+            if (maxSpeed > 0.0f && toEnd > 0.0f && params.radius > 0.0f) {
+                // The crowd scales the speed down by the distance to the end over two radii, an
+                // approach that never ends; our braking replaces it, so undo that scale.
+                float crowdScale = Clamp(toEnd / (2.0f * params.radius), kMinCrowdScale, 1.0f);
+                params.maxSpeed = maxSpeed / crowdScale;
+            }
             Data(run.surface)->crowd->updateAgentParameters(run.crowdIndex, &params);
         }
 

@@ -384,6 +384,31 @@ TEST_F(NavigationTest, BadSettingsKeepThePreviousSurface) {
         EXPECT_TRUE(m_Surface->HasNavMesh());
     }
     EXPECT_EQ(CountLog("settings out of range"), 6);
+
+    // Sources too far apart for one surface are refused too, before any memory is spent on them.
+    m_Surface->m_AgentRadius = 0.5f;
+    m_Surface->m_AgentHeight = 2.0f;
+    m_Surface->m_MaxStep = 0.4f;
+    m_Surface->m_MaxSlope = 45.0f;
+    Floor("Far", {1e6f, 0, 1e6f}, {10, 10});
+    EXPECT_FALSE(m_Surface->BuildNavMesh());
+    EXPECT_EQ(CountLog("too large for one surface"), 1);
+    glm::vec3 hit;
+    EXPECT_TRUE(m_Surface->SamplePosition({0, 0, 0}, {1, 1, 1}, &hit));
+}
+
+TEST_F(NavigationTest, AgentsWalkInScaledTime) {
+    TwoRooms();
+    NavMeshAgent* agent = Agent({-4, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+    Frames(10, kFrame);
+    engine::Time::SetTimeScale(0.0f);
+    const glm::vec3 held = Pos(agent);
+    Frames(10, kFrame);
+    EXPECT_EQ(Pos(agent), held);
+    engine::Time::SetTimeScale(1.0f);
+    ASSERT_GT(WalkUntilArrived(agent), 0);
+    EXPECT_LT(FlatDistance(Pos(agent), {4, 0, 0}), 0.02f);
 }
 
 TEST_F(NavigationTest, SurfaceWithoutGroundIsEmptyAndAgentsWaitOnIt) {
