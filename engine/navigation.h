@@ -75,23 +75,26 @@ class NavMeshSurface : public Behaviour {
 };
 
 // A walker on a navigation surface. It moves its object's transform each frame toward its
-// destination, along the path's corners, steered by the crowd (other agents are avoided).
+// destination, along the path's corners, steered by the crowd of its surface (it avoids the other
+// agents; overlapping agents are pushed apart).
 //
-// Speed: the velocity changes by at most m_Acceleration per second toward the desired one, whose
-// length is m_Speed, lowered near the end so that the agent can brake at m_Acceleration and
-// stop at the stopping distance. Within m_StoppingDistance of the path's end (path length) the
-// agent has arrived: the move target is dropped and the velocity is zero; the destination and
-// the path stay (RemainingDistance stays what it was at arrival). Stopped agents brake at
-// m_Acceleration and keep their path.
+// Speed and braking: the velocity changes by at most m_Acceleration per second toward the
+// desired one, whose length is m_Speed, lowered near the end of the path so that the agent brakes
+// at half its acceleration and comes to rest at the stopping distance. Within m_StoppingDistance
+// (at least 0.01 m) of the path's end, measured along the path, the agent has arrived: the move
+// target is dropped and the velocity is zero; the destination and the path stay
+// (RemainingDistance stays what it was at arrival). A stopped agent brakes at m_Acceleration and
+// keeps its path.
 //
 // Turning: while the agent moves and is not stopped, its rotation turns about +y toward its
 // horizontal velocity by at most m_AngularSpeed degrees per second; at rest (or stopped) it keeps
 // its rotation, so its owner may turn it.
 //
-// Placement: on enable (and after a rebuild) the agent is placed on the nearest live, built
-// surface within a small box around its position; without one it waits, with a warning, until a
-// build places it. A disabled agent leaves the crowd and keeps its destination, speed, stopping
-// distance and stopped flag; enabled again it is placed where its object is and walks on.
+// Placement: on enable (and after a rebuild) the agent is placed on the first live, built
+// surface with walkable ground within a small box around its position; without one it waits,
+// with one warning, until a build places it. A disabled agent leaves the crowd and keeps its
+// destination, speed, stopping distance and stopped flag; enabled again it is placed where its
+// object is and walks on.
 class NavMeshAgent : public Behaviour {
   public:
     float m_Speed = 3.5f;           // metres per second

@@ -130,13 +130,16 @@ TEST_F(NavigationTest, StopsAtTheStoppingDistanceAlongTheWay) {
         agent->SetStoppingDistance(c.stopping);
         ASSERT_TRUE(agent->SetDestination({4, 0, -4}));
         float lastSpeed = 0.0f, speed = 0.0f;
-        for (int frame = 0; frame < 300; ++frame) {
+        int frame = 0;
+        for (; frame < 300; ++frame) {
             engine::PlayerLoop::Step(kFrame);
             lastSpeed = std::exchange(speed, engine::Magnitude(agent->Velocity()));
             if (frame > 0 && speed == 0.0f)
                 break;
         }
         ASSERT_EQ(speed, 0.0f);
+        // 8 m at 3.5 m/s with speeding up and braking: no creeping toward the end.
+        EXPECT_LT(frame, 150);
         // It braked before it arrived: no dead stop from full speed (3.5).
         EXPECT_LT(lastSpeed, 1.5f);
         float left = FlatDistance(Pos(agent), {4, 0, -4});
