@@ -17,11 +17,11 @@ bool NestedCondition::IsSatisfied(BoolResource* internalCondition) const {
 }
 
 bool NestedCondition::IsNodeSatisfied(int nodeIndex, size_t depth) const {
+    const ConditionResource& condition = m_ConditionTree.GetItem(nodeIndex);
     if (depth >= static_cast<size_t>(m_ConditionTree.Count()))
         throw engine::InvalidOperationException("Children lists of the condition tree of " +
                                                 ToString() + " lead back to node with index " +
                                                 std::to_string(nodeIndex) + ".");
-    const ConditionResource& condition = m_ConditionTree.GetItem(nodeIndex);
     if (BoolResource* flag = condition.m_Condition.Get()) {
         if (flag->GetValue() == m_IsTrueSatisfiable)
             return true;
