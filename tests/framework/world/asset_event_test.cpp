@@ -264,6 +264,28 @@ TEST_F(AssetEventTest, AFloatAssetEventIsAnAssetEventOfOneFloat) {
     EXPECT_EQ(event->ToString(), "Progress (Kelm.Framework.AssetEvents.FloatAssetEvent)");
 }
 
+// Raises the event from inside the destruction notice, to see who still listens then.
+struct DisableProbe {
+    AssetEvent<int>* event;
+    void Notice(IMultipleEventHandler* handler) {
+        EXPECT_EQ(handler, static_cast<IMultipleEventHandler*>(event));
+        event->Invoke(1);
+    }
+};
+
+TEST_F(AssetEventTest, DisablingRaisesTheDestructionNoticeAndKeepsTheListenersUntilTheEnable) {
+    auto* event = Make<AssetEvent<int>>("OnLevelSuccess");
+    Lines journal;
+    Hearer<int> hearer{&journal, "h"};
+    event->AddEvent(hearer.Listener());
+    DisableProbe probe{event};
+    event->AddOnDestroy(engine::Bind<&DisableProbe::Notice>(&probe));
+    event->Reload();
+    EXPECT_EQ(journal, Lines{"h: 1"}) << "still listening while the asset is disabled";
+    event->Invoke(2);
+    EXPECT_EQ(journal, Lines{"h: 1"});
+}
+
 // ---- One-time actions ----
 
 // Writes its name into the journal when it runs; may queue a follow-up or fail.
