@@ -14,6 +14,11 @@
 
 namespace engine {
 
+class Collider;
+struct Collision;
+class Collider2D;
+struct Collision2D;
+
 class Behaviour : public Component {
   public:
     bool Enabled() const { return m_Enabled; }
@@ -41,6 +46,21 @@ class Behaviour : public Component {
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics notices, derived after each physics step and sent to the behaviours of both
+    // objects (the 3D forms from the 3D physics, the 2D forms from the 2D physics).
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
   private:
     friend class detail::World;

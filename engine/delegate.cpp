@@ -5,7 +5,7 @@ namespace engine {
 std::string AnyDelegate::TargetText() const {
     if (m_Owner.IsAssigned())
         return ToText(m_Owner.GetObject());
-    if (m_Target != nullptr && m_TargetText != nullptr && !m_Closure)
+    if (m_Target != nullptr && m_TargetText != nullptr)
         return m_TargetText(m_Target);
     return std::string(kNullText);
 }

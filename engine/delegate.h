@@ -17,6 +17,7 @@
 
 #include "engine/exceptions.h"
 #include "engine/object.h"
+#include "engine/rc.h"
 #include "engine/text.h"
 #include "engine/type_info.h"
 
@@ -221,6 +222,18 @@ class Delegate<R(A...)> : public AnyDelegate {
         return d;
     }
 
+    // Like Bind, and the delegate (with every copy of it) keeps the shared target alive; for
+    // handlers whose only owner is the list they are subscribed to. Equal to Bind<M>(target).
+    template <auto M, class C>
+    static Delegate BindOwned(const Rc<C>& target) {
+        Delegate d = Bind<M>(target.Get());
+        if (target) {
+            target->RcRetain();
+            d.m_Closure = std::shared_ptr<void>(target.Get(), [](C* held) { held->RcRelease(); });
+        }
+        return d;
+    }
+
     // A delegate of a free or static function: no bound object.
     template <auto F>
     static Delegate Static() {
@@ -278,6 +291,10 @@ class Delegate<R(A...)> : public AnyDelegate {
 template <auto M, class C>
 auto Bind(C* target) {
     return Delegate<typename detail::MemberTraits<decltype(M)>::Sig>::template Bind<M>(target);
+}
+template <auto M, class C>
+auto BindOwned(const Rc<C>& target) {
+    return Delegate<typename detail::MemberTraits<decltype(M)>::Sig>::template BindOwned<M>(target);
 }
 template <auto F>
 auto BindStatic() {

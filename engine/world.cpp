@@ -357,10 +357,16 @@ void World::ProcessSceneLoad() {
     ++callbacksSuspended;
     Guarded(nullptr, [&entry] { entry.builder(); });
     --callbacksSuspended;
-    std::vector<Transform*> roots = scene->roots;
-    for (Transform* root : roots)
-        if (root->IsAlive() && root->GetSceneObject()->m_Scene == scene)
-            OnBecameActive(root->GetSceneObject());
+    // Every object the builder made, roots in order and depth first, taken before any callback:
+    // a callback may move an object that has not been called back yet out of its hierarchy or
+    // out of the scene (a singleton found early is moved to the root and kept across loads).
+    std::vector<Ref<SceneObject>> built;
+    for (Transform* root : scene->roots)
+        for (SceneObject* object : Subtree(root->GetSceneObject()))
+            built.emplace_back(object);
+    for (const Ref<SceneObject>& object : built)
+        if (SceneObject* live = object.Get())
+            AwakenObject(live);
 
     sceneLoaded.Invoke(HandleOf(scene));
     activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));

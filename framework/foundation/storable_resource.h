@@ -46,7 +46,9 @@ class BaseResource : public GenericEventSystem::EventableAsset, public virtual I
     void OnEnable() override;
 };
 
-class StorableResource : public BaseResource, public IStorableResource {
+// A virtual base, so that a resource that also implements an interface extending it (a level
+// resource) holds one storable interface, reachable by a single cast.
+class StorableResource : public BaseResource, public virtual IStorableResource {
   public:
     // The key text's hash.
     virtual size_t GetHashCode() const;

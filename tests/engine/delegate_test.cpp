@@ -373,3 +373,26 @@ TEST_F(MulticastFixture, AListenerOnADestroyedObjectStopsTheCallWithMissingRefer
 }
 
 }  // namespace
+
+namespace {
+struct SharedCounter : engine::RcObject {
+    int total = 0;
+    void Add(int x) { total += x; }
+};
+}  // namespace
+
+TEST(Delegate, AnOwningDelegateKeepsItsTargetAliveAndEqualsAPlainOne) {
+    engine::Rc<SharedCounter> counter = engine::MakeRc<SharedCounter>();
+    auto owning = engine::BindOwned<&SharedCounter::Add>(counter);
+    EXPECT_EQ(owning, engine::Bind<&SharedCounter::Add>(counter.Get()));
+    EXPECT_EQ(counter->RcCount(), 2u);
+    SharedCounter* raw = counter.Get();
+    counter = nullptr;  // the delegate is now the only owner
+    owning(5);
+    EXPECT_EQ(raw->total, 5);
+    {
+        auto copy = owning;
+        owning = nullptr;
+        copy(1);  // still alive through the copy; released with it (ASan checks the release)
+    }
+}

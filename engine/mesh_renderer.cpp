@@ -1,0 +1,1 @@
+#include "engine/mesh_renderer.h"

@@ -1,0 +1,1 @@
+#include "engine/rigidbody_2d.h"
