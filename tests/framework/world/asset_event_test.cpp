@@ -284,6 +284,7 @@ TEST_F(AssetEventTest, DisablingRaisesTheDestructionNoticeAndKeepsTheListenersUn
     EXPECT_EQ(journal, Lines{"h: 1"}) << "still listening while the asset is disabled";
     event->Invoke(2);
     EXPECT_EQ(journal, Lines{"h: 1"});
+    event->RemoveOnDestroy(engine::Bind<&DisableProbe::Notice>(&probe));
 }
 
 // ---- One-time actions ----
