@@ -423,7 +423,7 @@ TEST_F(Physics2DTest, DestroyingAnObjectMidContactLeavesNoDanglingNotice) {
     SceneObject* ground = Ground();
     ground->AddComponent<NoticeRecorder>();
     Rigidbody2D* ball = Ball("Ball", {0, 1});
-    Rigidbody2D* other = Ball("Other", {3, 1});
+    const engine::Ref<Rigidbody2D> other = Ball("Other", {3, 1});
     other->GetSceneObject()->AddComponent<NoticeRecorder>()->hook = [](NoticeRecorder& r,
                                                                        const std::string& what) {
         // Destroyed from inside its own enter notice: it hears nothing more.
@@ -431,7 +431,7 @@ TEST_F(Physics2DTest, DestroyingAnObjectMidContactLeavesNoDanglingNotice) {
             engine::Destroy(r.GetSceneObject());
     };
     Steps(30);
-    ASSERT_FALSE(engine::IsAlive(other));
+    ASSERT_FALSE(other);
     ASSERT_TRUE(engine::IsAlive(ball));
     EXPECT_EQ(For("Other"), (Lines{"Other.CollisionEnter(Ground)"}));
     std::optional<Collision2D> kept = ground->GetComponent<NoticeRecorder>()->lastCollision;
