@@ -364,6 +364,32 @@ TEST_F(Physics2DTest, NoticesGoToTheBodysObjectAndFollowTheDocumentedOrder) {
     EXPECT_EQ(Journal(), (Lines{"ZoneB.TriggerEnter(Probe)", "Holder.TriggerEnter(ZoneB)"}));
 }
 
+TEST_F(Physics2DTest, AKinematicTriggerMeetsStaticColliders) {
+    auto* wall = SceneObject::Create("Wall");
+    wall->AddComponent<BoxCollider2D>();
+    wall->AddComponent<NoticeRecorder>()->recordStays = false;
+    Rigidbody2D* detector = Ball("Detector", {-3, 0});
+    detector->SetBodyType(RigidbodyType2D::Kinematic);
+    detector->GetSceneObject()->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+    detector->GetSceneObject()->AddComponent<NoticeRecorder>()->recordStays = false;
+    detector->SetVelocity({5, 0});
+    Steps(80);
+    EXPECT_EQ(Journal(), (Lines{"Wall.TriggerEnter(Detector)", "Detector.TriggerEnter(Wall)",
+                                "Wall.TriggerExit(Detector)", "Detector.TriggerExit(Wall)"}));
+}
+
+TEST_F(Physics2DTest, SwitchingToATriggerEndsTheContactAndEntersTheTrigger) {
+    SceneObject* ground = Ground();
+    Rigidbody2D* ball = Ball("Ball", {0, 0.5f});
+    ball->GetSceneObject()->AddComponent<NoticeRecorder>()->recordStays = false;
+    Steps(5);
+    EXPECT_EQ(Journal(), (Lines{"Ball.CollisionEnter(Ground)"}));
+    Journal().clear();
+    ground->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    Steps(1);
+    EXPECT_EQ(Journal(), (Lines{"Ball.CollisionExit(Ground)", "Ball.TriggerEnter(Ground)"}));
+}
+
 TEST_F(Physics2DTest, ContactNoticesCarryTheContactRecord) {
     SceneObject* ground = Ground();
     auto* groundRecorder = ground->AddComponent<NoticeRecorder>();
