@@ -18,6 +18,9 @@ class Collider;
 struct Collision;
 class Collider2D;
 struct Collision2D;
+namespace detail {
+class Physics2DWorld;  // sends the 2D physics notices
+}
 
 class Behaviour : public Component {
   public:
@@ -61,6 +64,7 @@ class Behaviour : public Component {
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    friend class detail::Physics2DWorld;
 
   private:
     friend class detail::World;
