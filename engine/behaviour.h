@@ -18,6 +18,9 @@ class Collider;
 struct Collision;
 class Collider2D;
 struct Collision2D;
+namespace detail {
+struct Physics3DDispatch;
+}
 
 class Behaviour : public Component {
   public:
@@ -64,6 +67,7 @@ class Behaviour : public Component {
 
   private:
     friend class detail::World;
+    friend struct detail::Physics3DDispatch;
     friend RoutineHandle StartRoutineOn(Behaviour* host, Routine routine);
 
     bool m_Enabled = true;
