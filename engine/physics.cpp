@@ -159,21 +159,23 @@ struct LayerFilter final : btOverlapFilterCallback {
 };
 
 struct Bullet {
+    LayerFilter filter;  // first: it outlives the world that calls it
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    LayerFilter filter;
 };
 
 }  // namespace
 
 class PhysicsWorld {
   public:
+    // Never destroyed: components released by the engine's own teardown at exit still
+    // unregister here.
     static PhysicsWorld& Get() {
-        static PhysicsWorld instance;
-        return instance;
+        static PhysicsWorld* instance = new PhysicsWorld;
+        return *instance;
     }
 
     // ---- registry: every collider and body component alive, whatever its state ----
@@ -267,6 +269,7 @@ class PhysicsWorld {
     void TearDown() {
         for (ColliderRec* c : m_ColliderOrder) {
             RemoveColliderObject(*c);
+            c->object.reset();
             c->shape.reset();
             c->key = {};
             c->body = nullptr;
@@ -508,7 +511,7 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     glm::vec3 scale = glm::abs(t->LossyScale());
     ShapeKey key;
     std::string problem;
-    std::string type = c->GetType().name;
+    const auto& type = c->GetType().name;
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
         key.kind = ShapeKind::Box;
         key.a = box->m_Size * scale * 0.5f;

@@ -20,6 +20,11 @@
 // the next step; a destroyed one leaves silently: no notice names a destroyed collider.
 // A collider is in the world while it is enabled, its object is active in the hierarchy and its
 // shape and pose are valid (a bad size or a non-finite pose is logged once and keeps it out).
+// Which pairs exist: at least one side has a body; two solid colliders touch only when one of
+// them belongs to a dynamic body (kinematic and static solids pass through each other silently),
+// while a trigger meets any collider with a body, a kinematic one included. A body never meets
+// its own colliders. Layers: the solid colliders of one body meet others by the layer of the
+// body's object; triggers, static colliders and queries use each collider's own object's layer.
 #include <span>
 #include <vector>
 

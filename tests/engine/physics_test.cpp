@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,21 @@ TEST_F(PhysicsTest, NoticesReachTheColliderObjectAndItsBodyObject) {
     root->GetTransform()->SetPosition({0, 0, 0});
     Steps(1);
     EXPECT_THAT(Journal(), ElementsAre("Part.TriggerEnter Zone", "Root.TriggerEnter Zone"));
+}
+
+TEST_F(PhysicsTest, ThrowingNoticeIsLoggedAndTheOtherSideStillHearsIt) {
+    SceneObject* zone = SceneObject::Create("Zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetIsTrigger(true);
+    zone->AddComponent<Notices>()->hook = [](Notices&, const std::string&) {
+        throw std::runtime_error("zone broke");
+    };
+    SceneObject* mover = Ball("Mover", {0, 0, 0});
+    mover->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    mover->AddComponent<Notices>();
+    Steps(1);
+    EXPECT_THAT(Journal(), ElementsAre("Zone.TriggerEnter Mover", "Mover.TriggerEnter Zone"));
+    EXPECT_EQ(ErrorsContaining("zone broke"), 1);
 }
 
 TEST_F(PhysicsTest, CollisionRecordDescribesTheOtherSide) {
