@@ -491,6 +491,77 @@ TEST_F(PhysicsTest, QueriesSeePosesSetEarlierInTheFrame) {
     EXPECT_EQ(Names(Physics::OverlapSphere({5, 0, 0}, 1)), (std::vector<std::string>{"Other"}));
 }
 
+TEST_F(PhysicsTest, ShapesTakeTheirAuthoredExtentsScaleAndCenter) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject*)> build;
+        glm::vec3 inside, outside;
+    };
+    const Case cases[] = {
+        // The capsule height counts its caps: the tip is at height / 2 along its axis.
+        {"capsule along x",
+         [](SceneObject* o) {
+             auto* c = o->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.25f);
+             c->SetDirection(0);
+         },
+         {0.95f, 0, 0},
+         {1.05f, 0, 0}},
+        {"capsule along y",
+         [](SceneObject* o) { o->AddComponent<CapsuleCollider>()->SetRadius(0.25f); },
+         {0, 0.95f, 0},
+         {0.3f, 0, 0}},
+        {"capsule along z",
+         [](SceneObject* o) {
+             auto* c = o->AddComponent<CapsuleCollider>();
+             c->SetRadius(0.25f);
+             c->SetDirection(2);
+         },
+         {0, 0, -0.95f},
+         {0, 0, 1.05f}},
+        {"short capsule is a sphere",
+         [](SceneObject* o) { o->AddComponent<CapsuleCollider>()->SetHeight(0.2f); },
+         {0, 0.45f, 0},
+         {0, 0.55f, 0}},
+        {"scaled sphere",
+         [](SceneObject* o) {
+             o->GetTransform()->SetLocalScale({2, 1, 1});
+             o->AddComponent<SphereCollider>();
+         },
+         {0, 0.95f, 0},
+         {0, 1.05f, 0}},
+        {"box off centre, rotated",
+         [](SceneObject* o) {
+             o->GetTransform()->SetRotation(
+                 glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+             auto* box = o->AddComponent<BoxCollider>();
+             box->SetSize({4, 1, 1});
+             box->SetCenter({1, 0, 0});
+         },
+         {0, 0, -2.9f},
+         {2.9f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        c.build(SceneObject::Create("Shape"));
+        EXPECT_EQ(Physics::OverlapSphere(c.inside, 0.01f).size(), 1u);
+        EXPECT_EQ(Physics::OverlapSphere(c.outside, 0.01f).size(), 0u);
+    }
+}
+
+TEST_F(PhysicsTest, LyingCapsuleRestsOnItsRadius) {
+    Floor();
+    SceneObject* log = SceneObject::Create("Log");
+    log->GetTransform()->SetPosition({0, 2, 0});
+    auto* capsule = log->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetDirection(2);
+    log->AddComponent<Rigidbody>();
+    Steps(150);
+    EXPECT_NEAR(log->GetTransform()->Position().y, 0.3f, 0.03f);
+}
+
 TEST_F(PhysicsTest, TemplatesStayOutAndCopiesKeepLayerAndAuthoredFields) {
     SceneObject* original = SceneObject::CreateTemplate("Enemy");
     original->SetLayer(7);
