@@ -356,19 +356,38 @@ TEST_F(PhysicsTest, LayerMatrixPreventsContactAndEndsTouchingPairs) {
     EXPECT_LT(second->GetTransform()->Position().y, -1.0f);
 }
 
-TEST_F(PhysicsTest, DeactivatedColliderSendsExitToTheOtherSide) {
-    Floor()->AddComponent<Notices>();
-    SceneObject* ball = Ball("Ball", {0, 0.5f, 0});
-    ball->AddComponent<Notices>();
-    Steps(5);
-    Journal().clear();
-    ball->SetActive(false);
-    Steps(2);
-    EXPECT_THAT(Journal(), ElementsAre("Floor.CollisionExit Ball"));
-    Journal().clear();
-    ball->SetActive(true);
-    Steps(2);
-    EXPECT_EQ(Journal().front(), "Floor.CollisionEnter Ball");
+TEST_F(PhysicsTest, DeactivatedOrDisabledColliderSendsExitToTheOtherSide) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject*, bool)> set;
+    };
+    const Case cases[] = {
+        {"object", [](SceneObject* o, bool on) { o->SetActive(on); }},
+        {"collider", [](SceneObject* o, bool on) { o->GetComponent<Collider>()->SetEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        Floor()->AddComponent<Notices>();
+        SceneObject* ball = Ball("Ball", {0, 0.5f, 0});
+        ball->AddComponent<Notices>();
+        Steps(5);
+        Journal().clear();
+        c.set(ball, false);
+        Steps(2);
+        // With the collider only disabled, the ball's own behaviour still hears its exit.
+        if (std::string(c.name) == "object")
+            EXPECT_THAT(Journal(), ElementsAre("Floor.CollisionExit Ball"));
+        else
+            EXPECT_THAT(Journal(),
+                        ElementsAre("Floor.CollisionExit Ball", "Ball.CollisionExit Floor"));
+        Journal().clear();
+        c.set(ball, true);
+        ball->GetTransform()->SetPosition({0, 0.5f, 0});
+        Steps(1);
+        EXPECT_THAT(Journal(),
+                    ElementsAre("Floor.CollisionEnter Ball", "Ball.CollisionEnter Floor"));
+    }
 }
 
 TEST_F(PhysicsTest, DestroyedObjectDuringContactLeavesNoDanglingNotice) {
