@@ -111,10 +111,10 @@ struct ColliderRec {
 
 struct BodyRec {
     Rigidbody* rigidbody = nullptr;
-    std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCollisionShape> compound;
     std::unique_ptr<btCollisionShape> placeholder;
-    std::vector<ColliderRec*> solids;  // compound child order
+    std::unique_ptr<btRigidBody> body;  // after its shapes: released before them
+    std::vector<ColliderRec*> solids;   // compound child order
     std::vector<std::tuple<ColliderRec*, btCollisionShape*, glm::vec3, glm::quat>> built;
     bool inWorld = false;
     bool kinematic = false;
