@@ -20,6 +20,7 @@ class Collider2D;
 struct Collision2D;
 namespace detail {
 class Physics2DWorld;  // sends the 2D physics notices
+struct Physics3DDispatch;
 }
 
 class Behaviour : public Component {
@@ -68,6 +69,7 @@ class Behaviour : public Component {
 
   private:
     friend class detail::World;
+    friend struct detail::Physics3DDispatch;
     friend RoutineHandle StartRoutineOn(Behaviour* host, Routine routine);
 
     bool m_Enabled = true;
