@@ -18,6 +18,10 @@ class Collider;
 struct Collision;
 class Collider2D;
 struct Collision2D;
+namespace detail {
+class Physics2DWorld;  // sends the 2D physics notices
+struct Physics3DDispatch;
+}
 
 class Behaviour : public Component {
   public:
@@ -61,9 +65,11 @@ class Behaviour : public Component {
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
     virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    friend class detail::Physics2DWorld;
 
   private:
     friend class detail::World;
+    friend struct detail::Physics3DDispatch;
     friend RoutineHandle StartRoutineOn(Behaviour* host, Routine routine);
 
     bool m_Enabled = true;

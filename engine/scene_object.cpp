@@ -166,6 +166,7 @@ Object* World::Instantiate(const SceneObject* original, const Component* compone
                 made.push_back(copy);
                 copy->SetHideFlags(object->GetHideFlags());
                 copy->m_ActiveSelf = object->m_ActiveSelf;
+                copy->m_Layer = object->m_Layer;
                 copies[object] = copy;
                 const Transform* from = object->m_Transform;
                 Transform* to = copy->m_Transform;

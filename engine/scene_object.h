@@ -47,6 +47,10 @@ class SceneObject final : public Object {
     // Active itself and under active parents, in a scene (never for a template).
     bool ActiveInHierarchy() const;
 
+    // The physics layer, 0..31 (0 by default); other values are refused with an error in the log.
+    int Layer() const { return m_Layer; }
+    void SetLayer(int layer);
+
     // Adds a component made from the arguments. On an object active in the hierarchy its Awake,
     // then its OnEnable (when enabled), run before this returns.
     template <class T, class... A>
@@ -85,6 +89,7 @@ class SceneObject final : public Object {
     detail::SceneData* m_Scene = nullptr;
     bool m_ActiveSelf = true;
     bool m_DestroyRequested = false;
+    int m_Layer = 0;
 };
 
 // Destroys a scene object (with its children), a component or a data asset at the end of the

@@ -75,6 +75,9 @@ class BaseCustomEvent : public BaseEvent {
             m_ActionList->clear();
     }
 
+    // The number of stored listeners (an absent delegate counts too).
+    size_t ListenerCount() const { return m_ActionList ? m_ActionList->size() : 0; }
+
     // Subscribes a delegate as a new plain action; an absent delegate is stored as an action
     // holding nothing, which raising skips.
     void AddListener(const TAction& action) {

@@ -1,5 +1,6 @@
 #include "framework/foundation/velocity_stabler.h"
 
+#include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/player_loop.h"
 
@@ -15,6 +16,20 @@ glm::vec2 VelocityStabler::StablingForce(const glm::vec2& velocity, float mass) 
     if (speed > m_MaxSpeed + m_SpeedTolerance)
         return -direction * mass * (speed - m_MaxSpeed) / time;
     return glm::vec2(0.0f);
+}
+
+void VelocityStabler::Awake() {
+    m_Body = engine::Ref<engine::Rigidbody2D>(GetComponent<engine::Rigidbody2D>());
+    if (!*m_Body)
+        engine::Log::Error("The speed keeper needs a 2D rigid body on its object; it does nothing.",
+                           this);
+}
+
+void VelocityStabler::FixedUpdate() {
+    engine::Rigidbody2D* body = m_Body->Get();
+    if (body == nullptr)
+        return;
+    body->AddForce(StablingForce(body->Velocity(), body->Mass()), engine::ForceMode2D::Force);
 }
 
 }  // namespace Kelm::Framework::Utilities

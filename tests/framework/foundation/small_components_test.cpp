@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/log.h"
+#include "engine/physics_2d.h"
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
 #include "engine/static_state.h"
@@ -26,6 +28,7 @@ class FoundationComponents : public ::testing::Test {
         engine::ResetEngine();
     }
     void TearDown() override { engine::ResetEngine(); }
+    engine::CapturingLogSink m_Log;
 };
 
 TEST_F(FoundationComponents, FrameRateIsSetWhenTheSceneStarts) {
@@ -86,6 +89,40 @@ TEST_F(FoundationComponents, SpeedKeeperWithoutStablingTimeTakesOnePhysicsStep) 
         EXPECT_FLOAT_EQ(force.x, 2 * 0.5f / step) << time;
         EXPECT_FLOAT_EQ(force.y, 0) << time;
     }
+}
+
+// On a real body without gravity: a slow and a fast ball both end inside the band, moving the same
+// way as before.
+TEST_F(FoundationComponents, SpeedKeeperBringsABodysSpeedIntoItsBand) {
+    for (const glm::vec2 start : {glm::vec2(0.2f, 0.0f), glm::vec2(0.0f, -6.0f)}) {
+        auto* ball = engine::SceneObject::Create("Ball");
+        auto* body = ball->AddComponent<engine::Rigidbody2D>();
+        body->SetGravityScale(0);
+        body->SetMass(3);
+        ball->AddComponent<engine::CircleCollider2D>();
+        auto* stabler = ball->AddComponent<VelocityStabler>();
+        body->SetVelocity(start);
+        for (int i = 0; i < 60; ++i)
+            engine::PlayerLoop::Step(engine::Time::FixedDeltaTime());
+        const float speed = glm::length(body->Velocity());
+        EXPECT_GE(speed, stabler->m_MinSpeed - stabler->m_SpeedTolerance)
+            << start.x << "," << start.y;
+        EXPECT_LE(speed, stabler->m_MaxSpeed + stabler->m_SpeedTolerance)
+            << start.x << "," << start.y;
+        EXPECT_GT(glm::dot(body->Velocity(), start), 0.0f);
+        engine::Destroy(ball);
+        engine::PlayerLoop::Step(0);
+    }
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
+TEST_F(FoundationComponents, SpeedKeeperWithoutABodyLogsAnError) {
+    auto* ball = engine::SceneObject::Create("Ball");
+    ball->AddComponent<VelocityStabler>();
+    ASSERT_EQ(m_Log.Entries().size(), 1u);
+    EXPECT_EQ(m_Log.Entries()[0].level, engine::LogLevel::Error);
+    engine::PlayerLoop::Step(engine::Time::FixedDeltaTime());
+    EXPECT_EQ(m_Log.Entries().size(), 1u);
 }
 
 TEST(PoseRecords, DefaultToTheIdentityPoseAndKeepTheirValues) {
