@@ -12,6 +12,8 @@
 #include "engine/data_asset.h"
 #include "engine/preferences.h"
 #include "engine/text.h"
+#include <unistd.h>
+
 #include "engine/type_info.h"
 #include "foundation_test_support.h"
 
@@ -23,7 +25,8 @@ class ResourceTest : public FoundationTest {
         FoundationTest::SetUp();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         m_Folder = std::filesystem::temp_directory_path() /
-                   (std::string("kelm-resources-") + info->test_suite_name() + "-" + info->name());
+                   (std::string("kelm-resources-") + info->test_suite_name() + "-" + info->name() +
+                    "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
         m_Path = m_Folder / "preferences.json";
