@@ -39,12 +39,6 @@ void CharacterTaskRunner::RunTask(ICharacterTask* task, TaskInterruption interru
     Entry entry;
     entry.task = task;
     if (auto* object = dynamic_cast<engine::Object*>(task)) {
-        if (!object->IsAlive()) {
-            engine::Log::Error(
-                "[CharacterTaskRunner] RunTask : the task was destroyed; nothing is queued.",
-                m_Owner.Get());
-            return;
-        }
         entry.life = object;
         entry.hasLife = true;
     }
