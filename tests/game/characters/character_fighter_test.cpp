@@ -29,6 +29,7 @@ class FighterTest : public CharacterTest {
         fighter->m_OnDie.AddListener(engine::Bind<&FighterTest::OnDie>(this));
         fighter->m_OnGetDamage.AddListener(engine::Bind<&FighterTest::OnGetDamage>(this));
     }
+
   public:
     void OnSetHealth(float health) { Note("set " + engine::ToText(health)); }
     void OnDie(Character* character) { Note("die " + engine::ToText(character)); }
@@ -54,7 +55,9 @@ struct DamageCase {
     bool deadAfter;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamageTest : public FighterTest, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -73,24 +76,73 @@ TEST_P(DamageTest, AppliesDefenseClampsHealthAndDiesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Hits, DamageTest,
     ::testing::Values(
-        DamageCase{"DefenseTakesItsShare", 100, 100, false, 25, 40, {"set 70", "damage 30 70"}, 70,
+        DamageCase{
+            "DefenseTakesItsShare", 100, 100, false, 25, 40, {"set 70", "damage 30 70"}, 70, false},
+        DamageCase{"ZeroHitAppliesNothingButReports",
+                   100,
+                   100,
+                   false,
+                   25,
+                   0,
+                   {"set 100", "damage 0 100"},
+                   100,
                    false},
-        DamageCase{"ZeroHitAppliesNothingButReports", 100, 100, false, 25, 0,
-                   {"set 100", "damage 0 100"}, 100, false},
-        DamageCase{"NegativeHitAppliesNothing", 100, 60, false, 0, -5, {"set 60", "damage 0 60"},
-                   60, false},
-        DamageCase{"KillingHitClampsAtZeroAndDiesBeforeTheDamageNotice", 100, 10, false, 0, 50,
-                   {"set 0", "die null", "damage 50 0"}, 0, true},
-        DamageCase{"ExactKill", 100, 30, false, 0, 30, {"set 0", "die null", "damage 30 0"}, 0,
+        DamageCase{"NegativeHitAppliesNothing",
+                   100,
+                   60,
+                   false,
+                   0,
+                   -5,
+                   {"set 60", "damage 0 60"},
+                   60,
+                   false},
+        DamageCase{"KillingHitClampsAtZeroAndDiesBeforeTheDamageNotice",
+                   100,
+                   10,
+                   false,
+                   0,
+                   50,
+                   {"set 0", "die null", "damage 50 0"},
+                   0,
                    true},
-        DamageCase{"DeadFighterStillTakesDamageWithoutASecondDeath", 100, 0, true, 0, 10,
-                   {"set 0", "damage 10 0"}, 0, true},
-        DamageCase{"FullDefenseBlocksEverything", 100, 80, false, 100, 50,
-                   {"set 80", "damage 0 80"}, 80, false},
-        DamageCase{"DefenseAboveFullNeverHeals", 100, 80, false, 150, 50,
-                   {"set 80", "damage 0 80"}, 80, false},
-        DamageCase{"NegativeDefenseAddsDamage", 100, 80, false, -50, 10,
-                   {"set 65", "damage 15 65"}, 65, false},
+        DamageCase{
+            "ExactKill", 100, 30, false, 0, 30, {"set 0", "die null", "damage 30 0"}, 0, true},
+        DamageCase{"DeadFighterStillTakesDamageWithoutASecondDeath",
+                   100,
+                   0,
+                   true,
+                   0,
+                   10,
+                   {"set 0", "damage 10 0"},
+                   0,
+                   true},
+        DamageCase{"FullDefenseBlocksEverything",
+                   100,
+                   80,
+                   false,
+                   100,
+                   50,
+                   {"set 80", "damage 0 80"},
+                   80,
+                   false},
+        DamageCase{"DefenseAboveFullNeverHeals",
+                   100,
+                   80,
+                   false,
+                   150,
+                   50,
+                   {"set 80", "damage 0 80"},
+                   80,
+                   false},
+        DamageCase{"NegativeDefenseAddsDamage",
+                   100,
+                   80,
+                   false,
+                   -50,
+                   10,
+                   {"set 65", "damage 15 65"},
+                   65,
+                   false},
         DamageCase{"NotANumberHitIsIgnored", 100, 80, false, 0, kNaN, {}, 80, false}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
@@ -189,8 +241,7 @@ TEST_F(FighterTest, PublishesItsEventsAndActionsInOrder) {
     std::vector<BaseEvent*> events;
     m_Alone->AddEvents(EventList(events));
     EXPECT_EQ(events, (std::vector<BaseEvent*>{&m_Alone->m_OnGetDamage, &m_Alone->m_OnDie,
-                                               &m_Alone->m_OnAttackStart,
-                                               &m_Alone->m_OnAttackDone,
+                                               &m_Alone->m_OnAttackStart, &m_Alone->m_OnAttackDone,
                                                &m_Alone->m_OnSetHealth}));
     auto actions = PublishedActions(*m_Alone);
     EXPECT_EQ(ActionNames(actions), (Lines{"GetDamage", "SetMaxHealth", "SetDefense"}));

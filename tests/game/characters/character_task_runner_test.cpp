@@ -38,7 +38,9 @@ struct EntryCase {
     Lines starts;
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TaskEntryTest : public TaskRunnerTest, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -61,24 +63,48 @@ TEST_P(TaskEntryTest, PerformsTheQueueInTheOrderTheEntryLeaves) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, TaskEntryTest,
     ::testing::Values(
-        EntryCase{"QueueGoesBehindEverything", TaskInterruption::Queue, {5, 1}, 9,
+        EntryCase{"QueueGoesBehindEverything",
+                  TaskInterruption::Queue,
+                  {5, 1},
+                  9,
                   {"start q0", "start q1", "start new"}},
         EntryCase{"QueueOnEmptyStartsAtOnce", TaskInterruption::Queue, {}, 0, {"start new"}},
-        EntryCase{"ImmediateOnEmptyStartsAtOnce", TaskInterruption::Immediate, {}, 0,
-                  {"start new"}},
-        EntryCase{"ImmediateStopsAtAHeadOfHigherPriority", TaskInterruption::Immediate,
-                  {5, 1, 7}, 3, {"start q0", "start q1", "start q2", "start new"}},
-        EntryCase{"ImmediateDropsLowerHeadsUpToTheFirstHigher", TaskInterruption::Immediate,
-                  {1, 2, 9}, 5, {"start q0", "start q2", "start new"}},
-        EntryCase{"ImmediateNeverDropsEqualPriority", TaskInterruption::Immediate, {3, 3}, 3,
+        EntryCase{
+            "ImmediateOnEmptyStartsAtOnce", TaskInterruption::Immediate, {}, 0, {"start new"}},
+        EntryCase{"ImmediateStopsAtAHeadOfHigherPriority",
+                  TaskInterruption::Immediate,
+                  {5, 1, 7},
+                  3,
+                  {"start q0", "start q1", "start q2", "start new"}},
+        EntryCase{"ImmediateDropsLowerHeadsUpToTheFirstHigher",
+                  TaskInterruption::Immediate,
+                  {1, 2, 9},
+                  5,
+                  {"start q0", "start q2", "start new"}},
+        EntryCase{"ImmediateNeverDropsEqualPriority",
+                  TaskInterruption::Immediate,
+                  {3, 3},
+                  3,
                   {"start q0", "start q1", "start new"}},
-        EntryCase{"ImmediateWhenAllAreLowerRunsTheNewTaskNext", TaskInterruption::Immediate,
-                  {1, 2}, 5, {"start q0", "start new"}},
-        EntryCase{"FlushDropsEveryLowerTaskKeepingTheOrder", TaskInterruption::ImmediateFlush,
-                  {1, 9, 2, 6}, 5, {"start q0", "start q1", "start q3", "start new"}},
-        EntryCase{"FlushKeepsARunningHeadOfHigherPriority", TaskInterruption::ImmediateFlush,
-                  {5, 1, 7}, 3, {"start q0", "start q2", "start new"}},
-        EntryCase{"FlushNeverDropsEqualPriority", TaskInterruption::ImmediateFlush, {4, 2, 4}, 4,
+        EntryCase{"ImmediateWhenAllAreLowerRunsTheNewTaskNext",
+                  TaskInterruption::Immediate,
+                  {1, 2},
+                  5,
+                  {"start q0", "start new"}},
+        EntryCase{"FlushDropsEveryLowerTaskKeepingTheOrder",
+                  TaskInterruption::ImmediateFlush,
+                  {1, 9, 2, 6},
+                  5,
+                  {"start q0", "start q1", "start q3", "start new"}},
+        EntryCase{"FlushKeepsARunningHeadOfHigherPriority",
+                  TaskInterruption::ImmediateFlush,
+                  {5, 1, 7},
+                  3,
+                  {"start q0", "start q2", "start new"}},
+        EntryCase{"FlushNeverDropsEqualPriority",
+                  TaskInterruption::ImmediateFlush,
+                  {4, 2, 4},
+                  4,
                   {"start q0", "start q2", "start new"}}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
@@ -102,8 +128,8 @@ TEST_F(TaskRunnerTest, QueueModePerformsAtOnceAndReportsTheEmptyQueueAfterThePol
     EXPECT_TRUE(m_Runner->IsRunning());
     EXPECT_EQ(m_Runner->CurrentTask(), task);
     Frames(6);
-    EXPECT_EQ(Journal(), (Lines{"start A", "DoOnComplete A", "complete A", "end A",
-                                "tasks complete"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"start A", "DoOnComplete A", "complete A", "end A", "tasks complete"}));
     EXPECT_FALSE(m_Runner->IsRunning());
     EXPECT_EQ(m_Runner->CurrentTask(), nullptr);
 }

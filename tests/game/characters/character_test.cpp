@@ -31,6 +31,7 @@ class FacadeTest : public CharacterTest {
         Journal().clear();
         return character;
     }
+
   public:
     void OnDamage(float applied, float health) {
         Note("damage " + engine::ToText(applied) + " " + engine::ToText(health));
@@ -44,9 +45,9 @@ TEST_F(FacadeTest, EnableDisableAndStartCallThePartsInOrder) {
     Journal().clear();
     Frames(1);
     // The start resets; the fighter's health write reaches the health bar.
-    EXPECT_EQ(Journal(), (Lines{"movement.ResetValues", "fighter.ResetValues",
-                                "vfx.UpdateHealthBar 1", "animation.ResetValues",
-                                "vfx.ResetValues"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"movement.ResetValues", "fighter.ResetValues", "vfx.UpdateHealthBar 1",
+                     "animation.ResetValues", "vfx.ResetValues"}));
     Journal().clear();
     character->SetEnabled(false);
     EXPECT_EQ(Journal(), (Lines{"fighter.OnCharacterDisable", "movement.OnCharacterDisable",
@@ -62,9 +63,9 @@ TEST_F(FacadeTest, EnableDisableAndStartCallThePartsInOrder) {
 TEST_F(FacadeTest, ResetValuesCallsThePartsInOrder) {
     Character* character = Started();
     character->ResetValues();
-    EXPECT_EQ(Journal(), (Lines{"movement.ResetValues", "fighter.ResetValues",
-                                "vfx.UpdateHealthBar 1", "animation.ResetValues",
-                                "vfx.ResetValues"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"movement.ResetValues", "fighter.ResetValues", "vfx.UpdateHealthBar 1",
+                     "animation.ResetValues", "vfx.ResetValues"}));
 }
 
 TEST_F(FacadeTest, HitUpdatesTheBarAndShowsTheRawDamage) {
@@ -81,11 +82,11 @@ TEST_F(FacadeTest, DeathListenersRunBeforeTheDamageNotice) {
     m_Fighter->m_OnGetDamage.AddListener(engine::Bind<&FacadeTest::OnDamage>(this));
     m_Movement->moving = true;
     character->GetDamage(500);
-    EXPECT_EQ(Journal(),
-              (Lines{"vfx.UpdateHealthBar 0", "movement.StopMove", "movement.EnableNavMesh False",
-                     "animation.Play Die (character_facade_test.DieAnimation)",
-                     "vfx.EnableHealthBar False", "damage 500 0",
-                     "vfx.EnableGetDamageEffect 500 0"}));
+    EXPECT_EQ(
+        Journal(),
+        (Lines{"vfx.UpdateHealthBar 0", "movement.StopMove", "movement.EnableNavMesh False",
+               "animation.Play Die (character_facade_test.DieAnimation)",
+               "vfx.EnableHealthBar False", "damage 500 0", "vfx.EnableGetDamageEffect 500 0"}));
 }
 
 TEST_F(FacadeTest, ZeroMaximumGivesAnEmptyBar) {
@@ -128,8 +129,7 @@ TEST_F(FacadeTest, AttackingWhileWalkingResumesTheWalkOnceWhenTheQueueRunsEmpty)
     EXPECT_TRUE(character->m_IsAttackingWhileMoving.Get());
     Frames(10);
     EXPECT_EQ(Only("movement."),
-              (Lines{"movement.StopMove",
-                     "movement.ChangeTarget null (9.00, 0.00, 0.00) 0.7",
+              (Lines{"movement.StopMove", "movement.ChangeTarget null (9.00, 0.00, 0.00) 0.7",
                      "movement.StartMoving null (9.00, 0.00, 0.00) 0.7"}));
     EXPECT_FALSE(character->m_IsAttackingWhileMoving.Get());
     // A later empty queue does not restart it again.

@@ -22,7 +22,9 @@ using engine_test::Journal;
 using engine_test::Lines;
 using namespace Kelm::Quillmarch::CharacterControlling;
 
-inline void Note(const std::string& line) { Journal().push_back(line); }
+inline void Note(const std::string& line) {
+    Journal().push_back(line);
+}
 
 // A walk that lasts until it is stopped; it remembers the last order like the real part.
 class FakeMovement : public CharacterMovement {
@@ -58,9 +60,7 @@ class FakeMovement : public CharacterMovement {
         m_OnCancelMoving.Invoke(GetCharacter());
         m_OnEndMoving.Invoke(GetCharacter());
     }
-    void Push(const glm::vec3& force) override {
-        Note("movement.Push " + engine::ToText(force));
-    }
+    void Push(const glm::vec3& force) override { Note("movement.Push " + engine::ToText(force)); }
     void EnableNavMesh(bool enabled) override {
         Note("movement.EnableNavMesh " + engine::ToText(enabled));
     }
@@ -154,7 +154,7 @@ class FrameTask : public CharacterTask {
     void DoOnComplete() override { Note("DoOnComplete " + Name()); }
     void DoOnCancel() override { Note("DoOnCancel " + Name()); }
 
-  private:
+  public:
     void NoteStart() { Note("start " + Name()); }
     void NoteComplete() { Note("complete " + Name()); }
     void NoteCancel() { Note("cancel " + Name()); }
