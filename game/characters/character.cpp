@@ -1,5 +1,7 @@
 #include "game/characters/character.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/log.h"
@@ -97,6 +99,9 @@ void Character::MoveOnEndAttacking(Character* /*character*/) {
 
 void Character::GetDamage(float damageAmount) {
     m_Fighter->GetDamage(damageAmount);
+    // The fighter refused it (and said so); there is no hit to show.
+    if (std::isnan(damageAmount))
+        return;
     m_Vfx->EnableGetDamageEffect(damageAmount, m_Fighter->Health());
 }
 
