@@ -186,6 +186,24 @@ TEST_F(TaskRunnerTest, StopAndFlushCancelsTheHeadAndDropsTheRestSilently) {
     EXPECT_EQ(m_Runner->TaskCount(), 0u);
 }
 
+TEST_F(TaskRunnerTest, StopFromATaskStartGoesNoFurther) {
+    struct Stopper {
+        CharacterTaskRunner* runner;
+        void Stop() { runner->StopAndFlush(); }
+    } stopper{m_Runner};
+    m_Runner->RunTask(MakeTask("A", 0, 1), TaskInterruption::Queue);
+    FrameTask* second = MakeTask("B", 0, 1);
+    second->AddOnStart(engine::Bind<&Stopper::Stop>(&stopper));
+    m_Runner->RunTask(second, TaskInterruption::Queue);
+    m_Runner->RunTask(MakeTask("C", 0, 1), TaskInterruption::Queue);
+    Frames(8);
+    second->RemoveOnStart(engine::Bind<&Stopper::Stop>(&stopper));
+    // The stopped pass neither performs C nor reports an empty queue after the cancel.
+    EXPECT_EQ(Only("start "), (Lines{"start A", "start B"}));
+    EXPECT_EQ(Only("tasks "), Lines{"tasks cancel"});
+    EXPECT_FALSE(m_Runner->IsRunning());
+}
+
 TEST_F(TaskRunnerTest, CompletionListenerMayQueueTheNextTask) {
     // The way the combat controller chains attacks: queue again when the queue runs empty.
     struct Chainer {
