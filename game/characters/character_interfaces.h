@@ -3,7 +3,7 @@
 // character facade can be built without knowing how each part does its work.
 #include "engine/delegate.h"
 #include "engine/routine.h"
-#include "framework/events/eventable_asset.h"
+#include "engine/data_asset.h"
 
 namespace engine {
 // The animation player of the engine; only passed through here.
@@ -85,7 +85,7 @@ class ITargeteeTask : public ITargetOwner, public ICharacterTask {};
 class ITargeteeAttack : public ITargeteeTask, public ICharacterAttack {};
 
 // An animation that a character's animation part plays.
-class BaseCharacterAnimation : public Framework::GenericEventSystem::EventableAsset {
+class BaseCharacterAnimation : public engine::DataAsset {
   public:
     int Priority = 0;
 
