@@ -1,9 +1,9 @@
 #pragma once
 // The small contracts that a character, its parts, its tasks and its attacks share, so that the
 // character facade can be built without knowing how each part does its work.
+#include "engine/data_asset.h"
 #include "engine/delegate.h"
 #include "engine/routine.h"
-#include "engine/data_asset.h"
 
 namespace engine {
 // The animation player of the engine; only passed through here.
