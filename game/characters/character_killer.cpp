@@ -1,6 +1,7 @@
 #include "game/characters/character_killer.h"
 
 #include "engine/object.h"
+#include "engine/physics.h"
 #include "game/characters/character_fighter.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
@@ -23,6 +24,13 @@ void CharacterKiller::KillOwner(engine::SceneObject* owner) {
         case DisableMode::None:
             break;
     }
+}
+
+void CharacterKiller::OnTriggerEnter(engine::Collider* other) {
+    if (!engine::IsAlive(other))
+        return;
+    engine::Rigidbody* body = other->AttachedRigidbody();
+    KillOwner(body != nullptr ? body->GetSceneObject() : other->GetSceneObject());
 }
 
 }  // namespace Kelm::Quillmarch::CharacterControlling

@@ -15,6 +15,10 @@ class CharacterKiller : public engine::Behaviour {
     // What touching the zone does to the object that owns the touching collider: kills its
     // fighter unless already dead, then applies the mode whatever the fighter's state.
     void KillOwner(engine::SceneObject* owner);
+
+  protected:
+    // The owner is the object of the collider's body when it has one, else the collider's own.
+    void OnTriggerEnter(engine::Collider* other) override;
 };
 
 }  // namespace Kelm::Quillmarch::CharacterControlling

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data_asset.h"
+#include "engine/physics.h"
 #include "game/characters/character_killer.h"
 #include "game/characters/character_link.h"
 #include "tests/game/characters/character_test_support.h"
@@ -13,6 +14,9 @@ using foundation_test::ActionNames;
 using foundation_test::PublishedActions;
 
 class LinkTest : public CharacterTest {
+  public:
+    void NoteDeath(Character* character) { Note("die " + character->Name()); }
+
   protected:
     void SetUp() override {
         CharacterTest::SetUp();
@@ -128,6 +132,30 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false}),
     [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LinkTest, KillerKillsTheOwnerOfTheBodyWhoseColliderEntersIt) {
+    Character* character = MakeCharacter();
+    engine::SceneObject* hero = character->GetSceneObject();
+    hero->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    // The collider sits on a child: the owner is found through the body, not the collider.
+    engine::SceneObject* feet = engine::SceneObject::Create("Feet");
+    feet->GetTransform()->SetParent(hero->GetTransform(), false);
+    feet->AddComponent<engine::SphereCollider>();
+    engine::SceneObject* pit = engine::SceneObject::Create("Pit");
+    pit->GetTransform()->SetPosition(glm::vec3(0, 0, 10));
+    auto* zone = pit->AddComponent<engine::BoxCollider>();
+    zone->SetIsTrigger(true);
+    pit->AddComponent<CharacterKiller>();
+    m_Fighter->m_OnDie.AddListener(engine::Bind<&LinkTest::NoteDeath>(this));
+    Frames(2);
+    EXPECT_TRUE(Only("die ").empty());
+
+    hero->GetTransform()->SetPosition(glm::vec3(0, 0, 10));
+    Frames(2);
+    EXPECT_EQ(Only("die "), Lines{"die Hero"});
+    EXPECT_TRUE(m_Fighter->IsDead());
+    EXPECT_FALSE(hero->ActiveSelf());
+}
 
 TEST_F(LinkTest, KillerLeavesObjectsWithoutAFighter) {
     engine::SceneObject* rock = engine::SceneObject::Create("Rock");
