@@ -204,5 +204,16 @@ TEST_F(DetectorTest, MissingAuthoredDataIsLoggedAndSkipped) {
     EXPECT_EQ(Journal(), Lines{"Reached"});
 }
 
+// A detector destroyed while armed: disabling the owner disarms it without touching it.
+TEST_F(DetectorTest, ADetectorDestroyedWhileArmedIsSkippedOnDisable) {
+    m_Owner->StartChecking();
+    engine::Destroy(m_DetectorObject);
+    Steps(1);
+    m_Owner->SetEnabled(false);
+    EXPECT_FALSE(m_Owner->IsChecking());
+    EXPECT_EQ(Journal(), Lines{});
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
 }  // namespace
 }  // namespace zone_test

@@ -321,6 +321,19 @@ TYPED_TEST(ZoneFormTest, ContactNoticesLookUpTheTaggerFromTheBody) {
     }
 }
 
+// A zone on a body that lands on a static collider: the record names the collider's object,
+// which has no body, and its tagger is found there.
+TYPED_TEST(ZoneFormTest, ContactWithAStaticColliderNamesTheCollider) {
+    using Form = TypeParam;
+    engine::SceneObject* floor = Form::Floor();
+    Tag(floor, MakeTag("FloorTag"));
+    engine::SceneObject* ball = this->Ball("Ball", nullptr, false);
+    auto* zone = ball->template AddComponent<typename Form::ContactAny>();
+    Listen(zone->OnAnyEnterCollision, "Enter");
+    ASSERT_TRUE(this->StepUntilJournal());
+    EXPECT_EQ(Journal(), Lines{"Enter(contact Floor, FloorTag)"});
+}
+
 // A tagger destroyed before the body enters raises nothing; one destroyed by a listener during
 // a notice still serves the rest of that notice, and its body then leaves silently.
 TYPED_TEST(ZoneFormTest, DestroyedTaggersAreSafe) {
