@@ -22,23 +22,23 @@ void TriggerCollisionEvent::AddEvents(GenericEventSystem::EventList list) {
 }
 
 void TriggerCollisionEvent::OnTriggerEnter(engine::Collider* other) {
-    detail::RaiseSplit(OnAnyEnterTrigger, OnPlayerEnterTrigger, m_PlayerTag.Get(), OnAIEnterTrigger,
-                       m_AITag.Get(), other);
+    detail::RaiseSplit(OnAnyEnterTrigger, OnPlayerEnterTrigger, m_PlayerTag, OnAIEnterTrigger,
+                       m_AITag, other);
 }
 
 void TriggerCollisionEvent::OnTriggerExit(engine::Collider* other) {
-    detail::RaiseSplit(OnAnyExitTrigger, OnPlayerExitTrigger, m_PlayerTag.Get(), OnAIExitTrigger,
-                       m_AITag.Get(), other);
+    detail::RaiseSplit(OnAnyExitTrigger, OnPlayerExitTrigger, m_PlayerTag, OnAIExitTrigger, m_AITag,
+                       other);
 }
 
 void TriggerCollisionEvent::OnCollisionEnter(const engine::Collision& collision) {
-    detail::RaiseSplit(OnAnyEnterCollision, OnPlayerEnterCollision, m_PlayerTag.Get(),
-                       OnAIEnterCollision, m_AITag.Get(), collision);
+    detail::RaiseSplit(OnAnyEnterCollision, OnPlayerEnterCollision, m_PlayerTag, OnAIEnterCollision,
+                       m_AITag, collision);
 }
 
 void TriggerCollisionEvent::OnCollisionExit(const engine::Collision& collision) {
-    detail::RaiseSplit(OnAnyExitCollision, OnPlayerExitCollision, m_PlayerTag.Get(),
-                       OnAIExitCollision, m_AITag.Get(), collision);
+    detail::RaiseSplit(OnAnyExitCollision, OnPlayerExitCollision, m_PlayerTag, OnAIExitCollision,
+                       m_AITag, collision);
 }
 
 void ZoneTriggerAnyEvent::AddEvents(GenericEventSystem::EventList list) {

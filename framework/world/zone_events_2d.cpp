@@ -22,23 +22,23 @@ void TriggerCollisionEvent2D::AddEvents(GenericEventSystem::EventList list) {
 }
 
 void TriggerCollisionEvent2D::OnTriggerEnter2D(engine::Collider2D* other) {
-    detail::RaiseSplit(OnAnyEnterTrigger2D, OnPlayerEnterTrigger2D, m_PlayerTag.Get(),
-                       OnAIEnterTrigger2D, m_AITag.Get(), other);
+    detail::RaiseSplit(OnAnyEnterTrigger2D, OnPlayerEnterTrigger2D, m_PlayerTag, OnAIEnterTrigger2D,
+                       m_AITag, other);
 }
 
 void TriggerCollisionEvent2D::OnTriggerExit2D(engine::Collider2D* other) {
-    detail::RaiseSplit(OnAnyExitTrigger2D, OnPlayerExitTrigger2D, m_PlayerTag.Get(),
-                       OnAIExitTrigger2D, m_AITag.Get(), other);
+    detail::RaiseSplit(OnAnyExitTrigger2D, OnPlayerExitTrigger2D, m_PlayerTag, OnAIExitTrigger2D,
+                       m_AITag, other);
 }
 
 void TriggerCollisionEvent2D::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    detail::RaiseSplit(OnAnyEnterCollision2D, OnPlayerEnterCollision2D, m_PlayerTag.Get(),
-                       OnAIEnterCollision2D, m_AITag.Get(), collision);
+    detail::RaiseSplit(OnAnyEnterCollision2D, OnPlayerEnterCollision2D, m_PlayerTag,
+                       OnAIEnterCollision2D, m_AITag, collision);
 }
 
 void TriggerCollisionEvent2D::OnCollisionExit2D(const engine::Collision2D& collision) {
-    detail::RaiseSplit(OnAnyExitCollision2D, OnPlayerExitCollision2D, m_PlayerTag.Get(),
-                       OnAIExitCollision2D, m_AITag.Get(), collision);
+    detail::RaiseSplit(OnAnyExitCollision2D, OnPlayerExitCollision2D, m_PlayerTag,
+                       OnAIExitCollision2D, m_AITag, collision);
 }
 
 void ZoneTriggerAnyEvent2D::AddEvents(GenericEventSystem::EventList list) {

@@ -61,17 +61,19 @@ void RaiseTarget(Event<TSubject>& event, const ZoneTag* target, const TNotice& n
 // The split components: the any-tag event, then the player event, then the AI event, the last
 // two each when the tag matches (both when the player and AI tags are one asset).
 template <class TNotice, class TSubject>
-void RaiseSplit(Event<TSubject, ZoneTag*>& any, Event<TSubject>& player, const ZoneTag* playerTag,
-                Event<TSubject>& ai, const ZoneTag* aiTag, const TNotice& notice) {
+void RaiseSplit(Event<TSubject, ZoneTag*>& any, Event<TSubject>& player,
+                const engine::Ref<ZoneTag>& playerTag, Event<TSubject>& ai,
+                const engine::Ref<ZoneTag>& aiTag, const TNotice& notice) {
     ZoneTagger* found = FindTagger(BodyOf(notice));
     if (found == nullptr)
         return;
-    // Listeners run in between; a tagger that is gone by then raises nothing more.
+    // Listeners run in between, so the tags are read when compared; a tagger that is gone by then
+    // raises nothing more.
     const engine::Ref<ZoneTagger> tagger(found);
     any.Invoke(Subject(notice, *found), found->ZoneTag());
-    if (tagger && SameTag(tagger->ZoneTag(), playerTag))
+    if (tagger && SameTag(tagger->ZoneTag(), playerTag.Get()))
         player.Invoke(Subject(notice, *tagger.Get()));
-    if (tagger && SameTag(tagger->ZoneTag(), aiTag))
+    if (tagger && SameTag(tagger->ZoneTag(), aiTag.Get()))
         ai.Invoke(Subject(notice, *tagger.Get()));
 }
 
