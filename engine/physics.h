@@ -60,10 +60,12 @@ struct ContactPoint {
 };
 
 // What a collision notice tells one side about the other. Pointers are valid during the notice.
+// Listeners may keep the record beyond the notice, so it refers to objects by handle: a handle
+// reads absent once its object is destroyed.
 struct Collision {
-    Collider* collider = nullptr;        // the other collider
-    Rigidbody* rigidbody = nullptr;      // the other collider's body, null for a static collider
-    Transform* transform = nullptr;      // the other body's transform, else the other collider's
+    Ref<Collider> collider;              // the other collider
+    Ref<Rigidbody> rigidbody;            // the other collider's body, absent for a static collider
+    Ref<Transform> transform;            // the other body's transform, else the other collider's
     glm::vec3 relativeVelocity{0.0f};    // the other's velocity minus this one's, before the step
     std::vector<ContactPoint> contacts;  // empty in an exit notice
 };

@@ -22,7 +22,7 @@ inline engine::Transform* BodyOf(const engine::Collider2D* other) {
     return engine::IsAlive(other) ? other->GetTransform() : nullptr;
 }
 inline engine::Transform* BodyOf(const engine::Collision& contact) {
-    return contact.transform;
+    return contact.transform.Get();
 }
 inline engine::Transform* BodyOf(const engine::Collision2D& contact) {
     return contact.GetTransform();

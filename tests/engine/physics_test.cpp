@@ -36,7 +36,7 @@ class Notices : public Behaviour {
     void Keep(const std::string& what, const Collision& c) {
         last = c;
         ++collisionNotices;
-        Note(what, c.collider);
+        Note(what, c.collider.Get());
     }
     void OnTriggerEnter(Collider* other) override { Note("TriggerEnter", other); }
     void OnTriggerStay(Collider* other) override { Note("TriggerStay", other); }
@@ -293,6 +293,20 @@ TEST_F(PhysicsTest, ThrowingNoticeIsLoggedAndTheOtherSideStillHearsIt) {
     EXPECT_EQ(ErrorsContaining("zone broke"), 1);
 }
 
+TEST_F(PhysicsTest, AKeptCollisionRecordReadsAbsentOnceTheOtherSideIsDestroyed) {
+    SceneObject* floor = Floor();
+    auto* floorNotices = floor->AddComponent<Notices>();
+    SceneObject* ball = Ball("Ball", {0, 2, 0});
+    Steps(60);
+    ASSERT_TRUE(floorNotices->last.collider);
+    Collision kept = floorNotices->last;
+    Destroy(ball);
+    Steps(1);
+    EXPECT_FALSE(kept.collider);
+    EXPECT_FALSE(kept.rigidbody);
+    EXPECT_FALSE(kept.transform);
+}
+
 TEST_F(PhysicsTest, CollisionRecordDescribesTheOtherSide) {
     SceneObject* floor = Floor();
     auto* floorNotices = floor->AddComponent<Notices>();
@@ -305,17 +319,17 @@ TEST_F(PhysicsTest, CollisionRecordDescribesTheOtherSide) {
     EXPECT_EQ(Journal()[1], "Ball.CollisionEnter Floor");
 
     const Collision& aboutBall = floorNotices->last;
-    EXPECT_EQ(aboutBall.collider, ball->GetComponent<SphereCollider>());
-    EXPECT_EQ(aboutBall.rigidbody, ball->GetComponent<Rigidbody>());
-    EXPECT_EQ(aboutBall.transform, ball->GetTransform());
+    EXPECT_EQ(aboutBall.collider.Get(), ball->GetComponent<SphereCollider>());
+    EXPECT_EQ(aboutBall.rigidbody.Get(), ball->GetComponent<Rigidbody>());
+    EXPECT_EQ(aboutBall.transform.Get(), ball->GetTransform());
     ASSERT_FALSE(aboutBall.contacts.empty());
     EXPECT_NEAR(aboutBall.contacts[0].normal.y, -1.0f, 1e-3f);  // from the ball towards the floor
     EXPECT_NEAR(aboutBall.contacts[0].point.y, 0.0f, 0.05f);
 
     const Collision& aboutFloor = ballNotices->last;
-    EXPECT_EQ(aboutFloor.collider, floor->GetComponent<BoxCollider>());
-    EXPECT_EQ(aboutFloor.rigidbody, nullptr);
-    EXPECT_EQ(aboutFloor.transform, floor->GetTransform());
+    EXPECT_EQ(aboutFloor.collider.Get(), floor->GetComponent<BoxCollider>());
+    EXPECT_EQ(aboutFloor.rigidbody.Get(), nullptr);
+    EXPECT_EQ(aboutFloor.transform.Get(), floor->GetTransform());
     ASSERT_FALSE(aboutFloor.contacts.empty());
     EXPECT_NEAR(aboutFloor.contacts[0].normal.y, 1.0f, 1e-3f);
 }

@@ -217,10 +217,10 @@ TYPED_TEST(ZoneFormTest, TargetTagTriggerZoneMatchesItsTagOnly) {
 // Writes which objects a contact record names and whether it has touching points.
 std::string RecordText(const engine::Collision& c) {
     return "collider " +
-           Describe(engine::IsAlive(c.collider) ? c.collider->GetTransform() : nullptr) +
+           Describe(c.collider ? c.collider->GetTransform() : nullptr) +
            ", body " +
-           Describe(engine::IsAlive(c.rigidbody) ? c.rigidbody->GetTransform() : nullptr) +
-           ", transform " + Describe(c.transform) +
+           Describe(c.rigidbody ? c.rigidbody->GetTransform() : nullptr) +
+           ", transform " + Describe(c.transform.Get()) +
            (c.contacts.empty() ? ", no points" : ", points");
 }
 std::string RecordText(const engine::Collision2D& c) {

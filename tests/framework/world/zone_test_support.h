@@ -33,7 +33,7 @@ inline std::string Describe(const ZoneTag* tag) {
     return engine::IsAlive(tag) ? tag->Name() : "null";
 }
 inline std::string Describe(const engine::Collision& c) {
-    return "contact " + Describe(c.transform);
+    return "contact " + Describe(c.transform.Get());
 }
 inline std::string Describe(const engine::Collision2D& c) {
     return "contact " + Describe(c.GetTransform());
