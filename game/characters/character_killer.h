@@ -1,0 +1,20 @@
+#pragma once
+// A kill zone: a character that touches it dies (once) and is then disabled or destroyed.
+#include "engine/behaviour.h"
+#include "engine/scene_object.h"
+
+namespace Kelm::Quillmarch::CharacterControlling {
+
+class CharacterKiller : public engine::Behaviour {
+  public:
+    enum class DisableMode { None = 0, Disable = 1, Destroy = 2 };
+
+    // Whether to disable or destroy charcter in addition to killing it.
+    DisableMode m_DisableMode = DisableMode::Disable;
+
+    // What touching the zone does to the object that owns the touching collider: kills its
+    // fighter unless already dead, then applies the mode whatever the fighter's state.
+    void KillOwner(engine::SceneObject* owner);
+};
+
+}  // namespace Kelm::Quillmarch::CharacterControlling

@@ -1,0 +1,62 @@
+#pragma once
+// The operations that a character calls on its movement, animation and effects parts. The
+// movement and animation parts are completed by their own classes; the effects part shows
+// nothing until its real presentation is added.
+#include <glm/glm.hpp>
+
+#include "engine/transform.h"
+#include "framework/events/custom_event.h"
+#include "game/characters/character_component.h"
+
+namespace Kelm::Quillmarch::CharacterControlling {
+
+class CharacterMovement : public CharacterComponent {
+  public:
+    // All five carry the owner.
+    Framework::GenericEventSystem::CustomEvent<Character*> m_OnCloseTarget;
+    Framework::GenericEventSystem::CustomEvent<Character*> m_OnStartMoving;
+    Framework::GenericEventSystem::CustomEvent<Character*> m_OnEndMoving;
+    Framework::GenericEventSystem::CustomEvent<Character*> m_OnCancelMoving;
+    Framework::GenericEventSystem::CustomEvent<Character*> m_OnCompleteMoving;
+
+    virtual bool IsMoving() const = 0;
+    virtual float DefaultStoppingDistance() const = 0;
+    // Starts or retargets a walk to a transform (or none) and a point with a stopping distance.
+    virtual void StartMoving(engine::Transform* target, const glm::vec3& targetPosition,
+                             float distance) = 0;
+    // Retargets without starting a walk.
+    virtual void ChangeTarget(engine::Transform* target, const glm::vec3& targetPosition,
+                              float distance) = 0;
+    // Ends a walk as cancelled.
+    virtual void StopMove() = 0;
+    // Knock-back.
+    virtual void Push(const glm::vec3& force) = 0;
+    virtual void EnableNavMesh(bool enabled) = 0;
+    // The last order and the agent's current stopping distance, to resume an interrupted walk.
+    virtual engine::Transform* LastTarget() const = 0;
+    virtual glm::vec3 LastTargetPosition() const = 0;
+    virtual float StoppingDistance() const = 0;
+
+  protected:
+    CharacterMovement() = default;
+};
+
+class CharacterAnimationController : public CharacterComponent {
+  public:
+    virtual void Play(BaseCharacterAnimation* animation) = 0;
+
+  protected:
+    CharacterAnimationController() = default;
+};
+
+// Hit feedback and the health bar. This form shows nothing, so characters work without effects.
+class CharacterVFX : public CharacterComponent {
+  public:
+    void ResetValues() override {}
+    virtual void EnableGetDamageEffect(float /*damage*/, float /*health*/) {}
+    virtual void UpdateHealthBar(float /*healthRatio*/) {}
+    // Shows or hides the health bar's object.
+    virtual void EnableHealthBar(bool /*enabled*/) {}
+};
+
+}  // namespace Kelm::Quillmarch::CharacterControlling
