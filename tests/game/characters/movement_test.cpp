@@ -21,6 +21,11 @@ using character_test::FakeAnimation;
 using character_test::Note;
 using engine_test::Journal;
 using engine_test::Lines;
+using foundation_test::ActionArgTypes;
+using foundation_test::ActionNames;
+using foundation_test::PublishedActions;
+using Kelm::Framework::GenericEventSystem::BaseEvent;
+using Kelm::Framework::GenericEventSystem::EventList;
 
 constexpr int kGroundLayer = 8;
 constexpr float kFrame = 0.05f;
@@ -264,6 +269,21 @@ TEST_F(MovementTest, TurnsAtItsAngularSpeedAndCallsTheFirstCallbackOnly) {
     EXPECT_EQ(secondDone, 1);
 }
 
+TEST_F(MovementTest, ACallbackMayStartTheNextTurn) {
+    MakeWalker(kRoomA);
+    int done = 0;
+    auto last = engine::Delegate<void()>::Callable([&] { ++done; });
+    auto next = engine::Delegate<void()>::Callable(
+        [&] { m_Movement->RotateTo(glm::vec3(-1, 0, 0), last); });
+    m_Movement->RotateTo(glm::vec3(1, 0, 0), next);
+    // 90 then 180 degrees: 2.1 s.
+    Frames(60, kFrame);
+    // The turn started from the callback is a turn of its own, not a retarget of the ending one.
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(engine::Approximately(m_Movement->GetTransform()->Rotation(),
+                                      engine::LookRotation({-1, 0, 0})));
+}
+
 TEST_F(MovementTest, KnockBackHandsTheBodyToPhysicsAndBackOnceGrounded) {
     Character* walker = MakeWalker(kRoomA);
     walker->Move(glm::vec3(-4, 0, 0));
@@ -322,6 +342,21 @@ TEST_F(MovementTest, GroundCheckerLooksBelowTheScaledCapsule) {
     EXPECT_TRUE(m_Movement->IsGrounded());
 }
 
+TEST_F(MovementTest, PublishesItsEventsAndActionsInOrder) {
+    MakeWalker(kRoomA);
+    std::vector<BaseEvent*> events;
+    m_Movement->AddEvents(EventList(events));
+    EXPECT_EQ(events,
+              (std::vector<BaseEvent*>{&m_Movement->m_OnCloseTarget, &m_Movement->m_OnStartMoving,
+                                       &m_Movement->m_OnEndMoving, &m_Movement->m_OnCancelMoving,
+                                       &m_Movement->m_OnCompleteMoving}));
+    auto actions = PublishedActions(*m_Movement);
+    EXPECT_EQ(ActionNames(actions), (Lines{"Move", "Move", "Move", "Move", "Continue", "StopMove",
+                                           "Push", "ResetValues"}));
+    EXPECT_EQ(ActionArgTypes(actions), (Lines{"Vector3", "Vector3, float", "Transform*",
+                                              "Transform*, float", "", "", "Vector3", ""}));
+}
+
 TEST_F(MovementTest, MoveTargetsWalksTheListAndReportsTheEnd) {
     Character* walker = MakeWalker(kRoomA);
     auto* link = engine::SceneObject::Create("Link")->AddComponent<CharacterLink>();
@@ -355,6 +390,37 @@ TEST_F(MovementTest, MoveTargetsWalksTheListAndReportsTheEnd) {
     walker->Move(glm::vec3(18, 0, 0));
     ASSERT_GT(WalkFrames(100), 0);
     EXPECT_EQ(walk->TargetIndex(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class MoveTargetsCancelTest : public MovementTest {};
+
+TEST_F(MoveTargetsCancelTest, ACancelledWalkLeavesTheWalkerWaiting) {
+    Character* walker = MakeWalker(kRoomA);
+    auto* link = engine::SceneObject::Create("Link")->AddComponent<CharacterLink>();
+    auto* asset = engine::DataAsset::Create<CharacterAsset>("Walker asset");
+    link->m_Character = walker;
+    link->m_CharacterAsset = asset;
+    link->SetEnabled(false);
+    link->SetEnabled(true);
+    auto* walk = engine::SceneObject::Create("Walk")->AddComponent<CharacterMoveTargets>();
+    walk->m_Character = asset;
+    engine::Transform* point = engine::SceneObject::Create("Point")->GetTransform();
+    point->SetPosition({4, 0, 0});
+    walk->m_Targets.push_back(point);
+    walk->MoveToTargets();
+    Frames(5, kFrame);
+    walker->StopMove();
+    Frames(60, kFrame);
+    EXPECT_TRUE(walk->IsMoving());
+    EXPECT_EQ(walk->TargetIndex(), 0);
+    // A later completed walk of the same character moves it on.
+    walker->Move(glm::vec3(2, 0, 0));
+    ASSERT_GT(WalkFrames(100), 0);
+    EXPECT_FALSE(walk->IsMoving());
 }
 
 }  // namespace
