@@ -286,7 +286,12 @@ engine::Routine CharacterNavMovement::Pushing(glm::vec3 force) {
         body->SetUseGravity(false);
         body->SetIsKinematic(true);
         m_IsCheckReaching = true;
-        SyncDestination();
+        // Without a walk the last order may be the cleared one (the origin); giving it to the
+        // agent would send an idle character there. A later walk synchronises first.
+        if (IsMoving())
+            SyncDestination();
+        else
+            m_LastMove->isDestinationSynced = false;
     }
     m_Pushing = engine::RoutineHandle{};
 }

@@ -315,6 +315,20 @@ TEST_F(MovementTest, KnockBackHandsTheBodyToPhysicsAndBackOnceGrounded) {
     EXPECT_EQ(Journal(), (Lines{"start Walker", "close Walker", "complete Walker", "end Walker"}));
 }
 
+TEST_F(MovementTest, AKnockBackWithoutAWalkLeavesTheCharacterWhereItLands) {
+    MakeWalker({3, 0, 3});
+    m_Movement->Push({1, 0.5f, 0});
+    for (int i = 0; i < 200 && !m_Agent->Enabled(); ++i)
+        Frames(1, kFrame);
+    ASSERT_TRUE(m_Agent->Enabled());
+    glm::vec3 landed = Position();
+    EXPECT_GT(landed.x, 3.1f);
+    Frames(40, kFrame);
+    // Not sent to the cleared order's point (the origin).
+    EXPECT_LT(Flat(Position(), landed), 0.05f);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(MovementTest, ADeadCharacterStaysAPhysicalBody) {
     Character* walker = MakeWalker(kRoomA);
     walker->Fighter()->Die();
