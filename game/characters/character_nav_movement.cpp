@@ -49,11 +49,11 @@ void CharacterNavMovement::Awake() {
 }
 
 bool CharacterNavMovement::IsGrounded() const {
-    return m_Ground.IsGrounded(GetTransform(), m_Collider.Get());
+    return m_Ground.IsGrounded(GetTransform(), &*m_Collider);
 }
 
 float CharacterNavMovement::NavMeshSpeed() const {
-    engine::NavMeshAgent* agent = m_NavMesh.Get();
+    engine::NavMeshAgent* agent = &*m_NavMesh;
     if (!agent->Enabled() || agent->IsStopped())
         return 0;
     return agent->Speed();
@@ -163,7 +163,7 @@ engine::Routine CharacterNavMovement::Moving() {
     co_await engine::NextFrame();
     bool straightToArrival = false;
     while (true) {
-        engine::NavMeshAgent* agent = m_NavMesh.Get();
+        engine::NavMeshAgent* agent = &*m_NavMesh;
         if (!straightToArrival) {
             if (!m_IsCheckReaching.Get() || !agent->Enabled()) {
                 co_await engine::NextFrame();
@@ -191,7 +191,7 @@ engine::Routine CharacterNavMovement::Moving() {
             }
         }
         straightToArrival = false;
-        agent = m_NavMesh.Get();
+        agent = &*m_NavMesh;
         if (agent->Enabled() && !agent->PathPending()) {
             float remaining = agent->RemainingDistance();
             if (remaining <= m_ClosingDistance)
@@ -269,18 +269,19 @@ bool CharacterNavMovement::IsOwnerAlive() const {
 }
 
 engine::Routine CharacterNavMovement::Pushing(glm::vec3 force) {
-    engine::Rigidbody* body = m_RigidBody.Get();
+    // The body is read afresh after every wait: it may be destroyed while the character flies.
     m_IsCheckReaching = false;
     m_NavMesh->SetEnabled(false);
-    body->SetIsKinematic(false);
-    body->SetUseGravity(true);
+    m_RigidBody->SetIsKinematic(false);
+    m_RigidBody->SetUseGravity(true);
     co_await engine::WaitForFixedUpdate();
-    body->AddForce(force, engine::ForceMode::Impulse);
+    m_RigidBody->AddForce(force, engine::ForceMode::Impulse);
     co_await engine::WaitForFixedUpdate();
-    while (glm::length(body->Velocity()) > m_StopSpeed)
+    while (glm::length(m_RigidBody->Velocity()) > m_StopSpeed)
         co_await engine::NextFrame();
     if (IsOwnerAlive() && IsGrounded()) {
         m_NavMesh->SetEnabled(true);
+        engine::Rigidbody* body = &*m_RigidBody;
         body->SetVelocity(glm::vec3(0.0f));
         body->SetAngularVelocity(glm::vec3(0.0f));
         body->SetUseGravity(false);
