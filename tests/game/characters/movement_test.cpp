@@ -175,6 +175,20 @@ TEST_F(MovementTest, ASecondOrderToTheSamePointOnlyChangesTheStoppingDistance) {
     EXPECT_EQ(Journal(), (Lines{"start Walker", "complete Walker", "end Walker"}));
 }
 
+TEST_F(MovementTest, RetargetingAWalkReArmsTheCloseEventWithoutAnotherStart) {
+    Character* walker = MakeWalker(kRoomA);
+    walker->Move(glm::vec3(4, 0, 0));
+    for (int i = 0; i < 100 && Journal().size() < 2; ++i)
+        Frames(1, kFrame);
+    ASSERT_EQ(Journal(), (Lines{"start Walker", "close Walker"}));
+    walker->Move(glm::vec3(4, 0, 4));
+    EXPECT_FALSE(m_Movement->HasClosedTarget());
+    ASSERT_GT(WalkFrames(100), 0);
+    EXPECT_EQ(Journal(), (Lines{"start Walker", "close Walker", "close Walker", "complete Walker",
+                                "end Walker"}));
+    EXPECT_LT(Flat(Position(), {4, 0, 4}), 0.25f);
+}
+
 TEST_F(MovementTest, StopMoveCancelsOnceAndThenDoesNothing) {
     Character* walker = MakeWalker(kRoomA);
     walker->Move(kRoomB);
