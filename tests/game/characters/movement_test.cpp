@@ -202,6 +202,20 @@ TEST_F(MovementTest, StopMoveCancelsOnceAndThenDoesNothing) {
     EXPECT_LT(Flat(Position(), stopped), 1.0f);  // braking only
 }
 
+TEST_F(MovementTest, ContinueResumesTheLastOrderWithTheAgentsStoppingDistance) {
+    Character* walker = MakeWalker(kRoomA);
+    walker->Move(glm::vec3(4, 0, 4), 1.0f);
+    Frames(5, kFrame);
+    walker->StopMove();
+    m_Movement->Continue();
+    m_Movement->Continue();  // already walking: nothing
+    EXPECT_TRUE(m_Movement->IsMoving());
+    ASSERT_GT(WalkFrames(100), 0);
+    EXPECT_NEAR(Flat(Position(), {4, 0, 4}), 1.0f, 0.1f);
+    EXPECT_EQ(Journal(), (Lines{"start Walker", "cancel Walker", "end Walker", "start Walker",
+                                "close Walker", "complete Walker", "end Walker"}));
+}
+
 TEST_F(MovementTest, FollowsAMovingTarget) {
     Character* walker = MakeWalker(kRoomA);
     engine::Transform* target = engine::SceneObject::Create("Target")->GetTransform();
