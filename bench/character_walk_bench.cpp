@@ -14,7 +14,7 @@
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
 #include "game/characters/character.h"
-#include "game/characters/character_nav_movement.h"
+#include "game/characters/character_movement.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ Character* MakeCharacter(glm::vec3 position) {
     capsule->SetCenter({0, 1, 0});
     auto* agent = object->AddComponent<NavMeshAgent>();
     auto* character = object->AddComponent<Character>();
-    auto* movement = object->AddComponent<CharacterNavMovement>();
+    auto* movement = object->AddComponent<CharacterMovement>();
     movement->m_NavMesh = agent;
     movement->m_RigidBody = body;
     movement->m_Collider = capsule;

@@ -61,7 +61,7 @@ void Character::StartAttack(ICharacterTask* attack, TaskInterruption interruptio
 }
 
 void Character::RestartRememberedWalk() {
-    CharacterMovement* movement = m_Movement.Get();
+    CharacterMovementBase* movement = m_Movement.Get();
     movement->StartMoving(movement->LastTarget(), movement->LastTargetPosition(),
                           movement->StoppingDistance());
 }
@@ -155,7 +155,7 @@ void Character::OnEnable() {
     } else {
         LogMissingPart("fighter");
     }
-    if (CharacterMovement* movement = m_Movement.Get())
+    if (CharacterMovementBase* movement = m_Movement.Get())
         movement->OnCharacterEnable(this);
     else
         LogMissingPart("movement");
@@ -175,7 +175,7 @@ void Character::OnDisable() {
         fighter->m_OnDie.RemoveListener(engine::Bind<&Character::CompleteDeath>(this));
         fighter->OnCharacterDisable(this);
     }
-    if (CharacterMovement* movement = m_Movement.Get())
+    if (CharacterMovementBase* movement = m_Movement.Get())
         movement->OnCharacterDisable(this);
     if (CharacterAnimationController* animation = m_CharacterAnimationController.Get())
         animation->OnCharacterDisable(this);

@@ -18,7 +18,7 @@ class Character : public Framework::GenericEventSystem::EventableBehaviour, publ
   public:
     // References.
     engine::Ref<CharacterFaction> m_Faction;
-    engine::Ref<CharacterMovement> m_Movement;
+    engine::Ref<CharacterMovementBase> m_Movement;
     engine::Ref<CharacterFighter> m_Fighter;
     engine::Ref<CharacterVFX> m_Vfx;
     engine::Ref<CharacterAnimationController> m_CharacterAnimationController;
@@ -28,7 +28,7 @@ class Character : public Framework::GenericEventSystem::EventableBehaviour, publ
     engine::Ref<BaseCharacterAnimation> m_DieAnimation;
 
     CharacterFaction* Faction() const { return m_Faction.Get(); }
-    CharacterMovement* Movement() const { return m_Movement.Get(); }
+    CharacterMovementBase* Movement() const { return m_Movement.Get(); }
     CharacterFighter* Fighter() const { return m_Fighter.Get(); }
     CharacterVFX* Vfx() const { return m_Vfx.Get(); }
     CharacterAnimationController* GetCharacterAnimationController() const {

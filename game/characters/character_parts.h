@@ -10,7 +10,7 @@
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
-class CharacterMovement : public CharacterComponent {
+class CharacterMovementBase : public CharacterComponent {
   public:
     // All five carry the owner.
     Framework::GenericEventSystem::CustomEvent<Character*> m_OnCloseTarget;
@@ -38,7 +38,7 @@ class CharacterMovement : public CharacterComponent {
     virtual float StoppingDistance() const = 0;
 
   protected:
-    CharacterMovement() = default;
+    CharacterMovementBase() = default;
 };
 
 class CharacterAnimationController : public CharacterComponent {

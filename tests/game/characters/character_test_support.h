@@ -27,7 +27,7 @@ inline void Note(const std::string& line) {
 }
 
 // A walk that lasts until it is stopped; it remembers the last order like the real part.
-class FakeMovement : public CharacterMovement {
+class FakeMovement : public CharacterMovementBase {
   public:
     bool moving = false;
     engine::Ref<engine::Transform> lastTarget;
@@ -69,11 +69,11 @@ class FakeMovement : public CharacterMovement {
     float StoppingDistance() const override { return stoppingDistance; }
     void ResetValues() override { Note("movement.ResetValues"); }
     void OnCharacterEnable(Character* character) override {
-        CharacterMovement::OnCharacterEnable(character);
+        CharacterMovementBase::OnCharacterEnable(character);
         Note("movement.OnCharacterEnable");
     }
     void OnCharacterDisable(Character* character) override {
-        CharacterMovement::OnCharacterDisable(character);
+        CharacterMovementBase::OnCharacterDisable(character);
         Note("movement.OnCharacterDisable");
     }
 };

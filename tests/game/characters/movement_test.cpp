@@ -11,7 +11,7 @@
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/scene_object.h"
-#include "game/characters/character_nav_movement.h"
+#include "game/characters/character_movement.h"
 #include "tests/game/characters/character_test_support.h"
 
 namespace {
@@ -64,7 +64,7 @@ class MovementTest : public engine_test::EngineTest {
         auto* agent = object->AddComponent<engine::NavMeshAgent>();
         auto* character = object->AddComponent<Character>();
         auto* fighter = object->AddComponent<CharacterFighter>();
-        m_Movement = object->AddComponent<CharacterNavMovement>();
+        m_Movement = object->AddComponent<CharacterMovement>();
         m_Movement->m_NavMesh = agent;
         m_Movement->m_RigidBody = body;
         m_Movement->m_Collider = capsule;
@@ -82,7 +82,7 @@ class MovementTest : public engine_test::EngineTest {
         return character;
     }
 
-    void ListenToEvents(CharacterNavMovement* movement) {
+    void ListenToEvents(CharacterMovement* movement) {
         movement->m_OnCloseTarget.AddListener(engine::Bind<&MovementTest::OnClose>(this));
         movement->m_OnStartMoving.AddListener(engine::Bind<&MovementTest::OnStart>(this));
         movement->m_OnEndMoving.AddListener(engine::Bind<&MovementTest::OnEnd>(this));
@@ -119,7 +119,7 @@ class MovementTest : public engine_test::EngineTest {
     }
 
     engine::NavMeshSurface* m_Surface = nullptr;
-    CharacterNavMovement* m_Movement = nullptr;
+    CharacterMovement* m_Movement = nullptr;
     engine::NavMeshAgent* m_Agent = nullptr;
     engine::Rigidbody* m_Body = nullptr;
     glm::vec3 m_ClosePosition{0.0f};

@@ -31,7 +31,7 @@ class GroundChecker {
     bool IsGrounded(engine::Transform* target, engine::CapsuleCollider* capsule) const;
 };
 
-class CharacterNavMovement : public CharacterMovement {
+class CharacterMovement : public CharacterMovementBase {
   public:
     // The last order.
     struct MoveData {
@@ -43,9 +43,9 @@ class CharacterNavMovement : public CharacterMovement {
 
     static constexpr float MinZeroVelocitySquare = 1e-7f;
 
-    CharacterNavMovement() = default;
+    CharacterMovement() = default;
     // A copy starts as a fresh part: close event armed off, free to drive its agent.
-    CharacterNavMovement(const CharacterNavMovement& other);
+    CharacterMovement(const CharacterMovement& other);
 
     // References.
     engine::Ref<engine::NavMeshAgent> m_NavMesh;

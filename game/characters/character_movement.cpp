@@ -1,4 +1,4 @@
-#include "game/characters/character_nav_movement.h"
+#include "game/characters/character_movement.h"
 
 #include <fmt/format.h>
 
@@ -25,8 +25,8 @@ bool GroundChecker::IsGrounded(engine::Transform* target, engine::CapsuleCollide
                 .empty();
 }
 
-CharacterNavMovement::CharacterNavMovement(const CharacterNavMovement& other)
-    : CharacterMovement(other),
+CharacterMovement::CharacterMovement(const CharacterMovement& other)
+    : CharacterMovementBase(other),
       m_NavMesh(other.m_NavMesh),
       m_RigidBody(other.m_RigidBody),
       m_Collider(other.m_Collider),
@@ -41,25 +41,25 @@ CharacterNavMovement::CharacterNavMovement(const CharacterNavMovement& other)
     m_IsCheckReaching = true;
 }
 
-void CharacterNavMovement::Awake() {
-    CharacterMovement::Awake();
+void CharacterMovement::Awake() {
+    CharacterMovementBase::Awake();
     // A part made in code gets its references after creation; the owner's reset covers it then.
     if (m_NavMesh)
         ResetValues();
 }
 
-bool CharacterNavMovement::IsGrounded() const {
+bool CharacterMovement::IsGrounded() const {
     return m_Ground.IsGrounded(GetTransform(), &*m_Collider);
 }
 
-float CharacterNavMovement::NavMeshSpeed() const {
+float CharacterMovement::NavMeshSpeed() const {
     engine::NavMeshAgent* agent = &*m_NavMesh;
     if (!agent->Enabled() || agent->IsStopped())
         return 0;
     return agent->Speed();
 }
 
-void CharacterNavMovement::ResetValues() {
+void CharacterMovement::ResetValues() {
     m_LastMove = MoveData{};
     engine::NavMeshAgent* agent = m_NavMesh.Get();
     if (agent == nullptr) {
@@ -78,19 +78,19 @@ void CharacterNavMovement::ResetValues() {
     agent->SetSpeed(m_MaxSpeed);
 }
 
-void CharacterNavMovement::Move(glm::vec3 point) {
+void CharacterMovement::Move(glm::vec3 point) {
     StartMoving(nullptr, point, m_DefaultStoppingDistance);
 }
 
-void CharacterNavMovement::Move(glm::vec3 point, float distance) {
+void CharacterMovement::Move(glm::vec3 point, float distance) {
     StartMoving(nullptr, point, distance);
 }
 
-void CharacterNavMovement::Move(engine::Transform* target) {
+void CharacterMovement::Move(engine::Transform* target) {
     Move(target, m_DefaultStoppingDistance);
 }
 
-void CharacterNavMovement::Move(engine::Transform* target, float distance) {
+void CharacterMovement::Move(engine::Transform* target, float distance) {
     if (!engine::IsAlive(target)) {
         engine::Log::Error(
             fmt::format("{0}: cannot move to a missing target.", engine::ToText(this)), this);
@@ -99,19 +99,19 @@ void CharacterNavMovement::Move(engine::Transform* target, float distance) {
     StartMoving(target, target->Position(), distance);
 }
 
-void CharacterNavMovement::Continue() {
+void CharacterMovement::Continue() {
     if (IsMoving())
         return;
     StartMoving(m_LastMove->target.Get(), m_LastMove->targetPosition,
                 m_NavMesh->StoppingDistance());
 }
 
-void CharacterNavMovement::StopMove() {
+void CharacterMovement::StopMove() {
     StopMove(false);
 }
 
-void CharacterNavMovement::ChangeTarget(engine::Transform* target, const glm::vec3& targetPosition,
-                                        float distance) {
+void CharacterMovement::ChangeTarget(engine::Transform* target, const glm::vec3& targetPosition,
+                                     float distance) {
     m_NavMesh->SetStoppingDistance(distance);
     MoveData& last = m_LastMove.Get();
     if (engine::Approximately(targetPosition, last.targetPosition) && target == last.target.Get())
@@ -125,8 +125,8 @@ void CharacterNavMovement::ChangeTarget(engine::Transform* target, const glm::ve
         last.isDestinationSynced = false;
 }
 
-void CharacterNavMovement::StartMoving(engine::Transform* target, const glm::vec3& targetPosition,
-                                       float distance) {
+void CharacterMovement::StartMoving(engine::Transform* target, const glm::vec3& targetPosition,
+                                    float distance) {
     ChangeTarget(target, targetPosition, distance);
     if (IsMoving())
         return;
@@ -134,7 +134,7 @@ void CharacterNavMovement::StartMoving(engine::Transform* target, const glm::vec
     m_OnStartMoving.Invoke(GetCharacter());
 }
 
-bool CharacterNavMovement::SyncDestination() {
+bool CharacterMovement::SyncDestination() {
     MoveData& last = m_LastMove.Get();
     if (engine::Transform* target = last.target.Get())
         last.targetPosition = target->Position();
@@ -152,14 +152,14 @@ bool CharacterNavMovement::SyncDestination() {
     return false;
 }
 
-void CharacterNavMovement::TryInvokeCloseEvent() {
+void CharacterMovement::TryInvokeCloseEvent() {
     if (m_HasClosedTarget.Get())
         return;
     m_OnCloseTarget.Invoke(GetCharacter());
     m_HasClosedTarget = true;
 }
 
-engine::Routine CharacterNavMovement::Moving() {
+engine::Routine CharacterMovement::Moving() {
     co_await engine::NextFrame();
     bool straightToArrival = false;
     while (true) {
@@ -207,7 +207,7 @@ engine::Routine CharacterNavMovement::Moving() {
     }
 }
 
-void CharacterNavMovement::StopMove(bool isCompleted) {
+void CharacterMovement::StopMove(bool isCompleted) {
     if (!m_Moving.Get().IsRunning())
         return;
     // Stopping from inside the routine lets it run to its next wait, where it returns anyway.
@@ -223,26 +223,25 @@ void CharacterNavMovement::StopMove(bool isCompleted) {
     m_OnEndMoving.Invoke(owner);
 }
 
-void CharacterNavMovement::RotateTo(glm::vec3 direction,
-                                    const engine::Delegate<void()>& onRotateDone) {
+void CharacterMovement::RotateTo(glm::vec3 direction,
+                                 const engine::Delegate<void()>& onRotateDone) {
     RotateTo(engine::LookRotation(direction, engine::Axis::kUp), onRotateDone);
 }
 
-void CharacterNavMovement::RotateToward(glm::vec3 point,
-                                        const engine::Delegate<void()>& onRotateDone) {
+void CharacterMovement::RotateToward(glm::vec3 point,
+                                     const engine::Delegate<void()>& onRotateDone) {
     glm::vec3 position = GetTransform()->Position();
     RotateTo(glm::vec3(point.x - position.x, 0, point.z - position.z), onRotateDone);
 }
 
-void CharacterNavMovement::RotateTo(glm::quat rotation,
-                                    const engine::Delegate<void()>& onRotateDone) {
+void CharacterMovement::RotateTo(glm::quat rotation, const engine::Delegate<void()>& onRotateDone) {
     m_TargetRotation = rotation;
     if (m_Rotating.Get().IsRunning())
         return;
     m_Rotating = StartRoutine(Rotate(onRotateDone));
 }
 
-engine::Routine CharacterNavMovement::Rotate(engine::Delegate<void()> onRotateDone) {
+engine::Routine CharacterMovement::Rotate(engine::Delegate<void()> onRotateDone) {
     engine::Transform* body = GetTransform();
     while (!engine::Approximately(body->Rotation(), m_TargetRotation.Get())) {
         body->SetRotation(engine::RotateTowards(body->Rotation(), m_TargetRotation.Get(),
@@ -255,7 +254,7 @@ engine::Routine CharacterNavMovement::Rotate(engine::Delegate<void()> onRotateDo
         onRotateDone();
 }
 
-void CharacterNavMovement::Push(const glm::vec3& force) {
+void CharacterMovement::Push(const glm::vec3& force) {
     if (m_Pushing.Get().IsRunning()) {
         m_RigidBody->AddForce(force, engine::ForceMode::Impulse);
         return;
@@ -263,12 +262,12 @@ void CharacterNavMovement::Push(const glm::vec3& force) {
     m_Pushing = StartRoutine(Pushing(force));
 }
 
-bool CharacterNavMovement::IsOwnerAlive() const {
+bool CharacterMovement::IsOwnerAlive() const {
     Character* owner = GetCharacter();
     return engine::IsAlive(owner) && owner->Fighter() != nullptr && !owner->Fighter()->IsDead();
 }
 
-engine::Routine CharacterNavMovement::Pushing(glm::vec3 force) {
+engine::Routine CharacterMovement::Pushing(glm::vec3 force) {
     // The body is read afresh after every wait: it may be destroyed while the character flies.
     m_IsCheckReaching = false;
     m_NavMesh->SetEnabled(false);
@@ -297,12 +296,12 @@ engine::Routine CharacterNavMovement::Pushing(glm::vec3 force) {
     m_Pushing = engine::RoutineHandle{};
 }
 
-void CharacterNavMovement::EnableNavMesh(bool enabled) {
+void CharacterMovement::EnableNavMesh(bool enabled) {
     m_NavMesh->SetEnabled(enabled);
 }
 
-void CharacterNavMovement::AddEvents(EventList list) {
-    CharacterMovement::AddEvents(list);
+void CharacterMovement::AddEvents(EventList list) {
+    CharacterMovementBase::AddEvents(list);
     list.Add(&m_OnCloseTarget);
     list.Add(&m_OnStartMoving);
     list.Add(&m_OnEndMoving);
@@ -310,9 +309,9 @@ void CharacterNavMovement::AddEvents(EventList list) {
     list.Add(&m_OnCompleteMoving);
 }
 
-void CharacterNavMovement::AddActions(ActionList list) {
-    using Self = CharacterNavMovement;
-    CharacterMovement::AddActions(list);
+void CharacterMovement::AddActions(ActionList list) {
+    using Self = CharacterMovement;
+    CharacterMovementBase::AddActions(list);
     list.Add(engine::Bind<static_cast<void (Self::*)(glm::vec3)>(&Self::Move)>(this));
     list.Add(engine::Bind<static_cast<void (Self::*)(glm::vec3, float)>(&Self::Move)>(this));
     list.Add(engine::Bind<static_cast<void (Self::*)(engine::Transform*)>(&Self::Move)>(this));
