@@ -106,7 +106,7 @@ struct Body2DRuntime {
 };
 
 struct Collider2DRuntime {
-    struct Spec {
+    struct ShapeData {
         Rigidbody2D* attached = nullptr;  // null: on its own static body
         bool circle = false;
         bool trigger = false;
@@ -114,12 +114,12 @@ struct Collider2DRuntime {
         float angle = 0.0f;      // in the body's frame, radians
         glm::vec2 halfSize{0.0f};
         float radius = 0.0f;
-        bool operator==(const Spec&) const = default;
+        bool operator==(const ShapeData&) const = default;
     };
     b2Fixture* fixture = nullptr;
     b2Body* ownBody = nullptr;  // the static body of a collider without a rigid body
     Pose2D ownWritten;
-    Spec built;
+    ShapeData built;
     std::string refusal;  // the last reason logged for leaving it out; empty while simulated
 };
 
@@ -432,32 +432,32 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
         return;
     }
 
-    Collider2DRuntime::Spec spec;
+    Collider2DRuntime::ShapeData shape;
     Transform* transform = collider.GetTransform();
     const glm::vec2 scale = AbsScale(transform);
     std::string refusal;
     if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
-        spec.halfSize = box->m_Size * scale * 0.5f;
-        if (!(spec.halfSize.x > 0 && spec.halfSize.y > 0) || !InRange(spec.halfSize, kMaxExtent))
+        shape.halfSize = box->m_Size * scale * 0.5f;
+        if (!(shape.halfSize.x > 0 && shape.halfSize.y > 0) || !InRange(shape.halfSize, kMaxExtent))
             refusal =
                 "A box collider's size (after the transform's scale) must be positive and "
                 "finite, not " +
                 ToText(glm::vec2(box->m_Size * scale)) +
                 "; the collider is left out of the 2D physics.";
-        spec.halfSize = glm::max(spec.halfSize, glm::vec2(kMinHalfExtent));
+        shape.halfSize = glm::max(shape.halfSize, glm::vec2(kMinHalfExtent));
     } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
-        spec.circle = true;
-        spec.radius = circle->m_Radius * std::max(scale.x, scale.y);
-        if (!(spec.radius > 0) || !(spec.radius <= kMaxExtent))
+        shape.circle = true;
+        shape.radius = circle->m_Radius * std::max(scale.x, scale.y);
+        if (!(shape.radius > 0) || !(shape.radius <= kMaxExtent))
             refusal =
                 "A circle collider's radius (after the transform's scale) must be positive "
                 "and finite, not " +
-                ToText(spec.radius) + "; the collider is left out of the 2D physics.";
+                ToText(shape.radius) + "; the collider is left out of the 2D physics.";
     } else {
         RemoveFixture(collider);
         return;
     }
-    spec.trigger = collider.m_IsTrigger;
+    shape.trigger = collider.m_IsTrigger;
 
     Rigidbody2D* rb = collider.AttachedRigidbody();
     Pose2D ownPose;
@@ -467,10 +467,10 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
             RemoveFixture(collider);
             return;
         }
-        spec.attached = rb;
+        shape.attached = rb;
         Transform* bodyTransform = rb->GetTransform();
         if (transform == bodyTransform) {
-            spec.center = collider.m_Offset * scale;
+            shape.center = collider.m_Offset * scale;
         } else {
             // From the local poses between the two, so that the same layout gives the same shape
             // exactly, wherever the body is.
@@ -480,8 +480,8 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
                 chain = LocalMatrix(t) * chain;
             const glm::vec4 center = chain * glm::vec4(collider.m_Offset, 0.0f, 1.0f);
             const glm::vec4 right = chain * glm::vec4(1.0f, 0.0f, 0.0f, 0.0f);
-            spec.center = glm::vec2(center) * AbsScale(bodyTransform);
-            spec.angle = std::atan2(right.y, right.x);
+            shape.center = glm::vec2(center) * AbsScale(bodyTransform);
+            shape.angle = std::atan2(right.y, right.x);
         }
     } else {
         ownPose = ReadPose(transform);
@@ -489,9 +489,9 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
             refusal =
                 "A static 2D collider's position is not finite or out of range; it is left "
                 "out of the 2D physics until its transform is valid again.";
-        spec.center = collider.m_Offset * scale;
+        shape.center = collider.m_Offset * scale;
     }
-    if (refusal.empty() && (!InRange(spec.center, kMaxCoordinate) || !Finite(spec.angle)))
+    if (refusal.empty() && (!InRange(shape.center, kMaxCoordinate) || !Finite(shape.angle)))
         refusal =
             "A 2D collider's offset is not finite or out of range; the collider is left "
             "out of the 2D physics.";
@@ -517,7 +517,7 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
             rt.ownWritten = ownPose;
         }
     }
-    if (rt.fixture != nullptr && rt.built == spec)
+    if (rt.fixture != nullptr && rt.built == shape)
         return;
 
     if (rt.fixture != nullptr) {
@@ -544,20 +544,20 @@ void Physics2DWorld::SyncCollider(Collider2D& collider) {
     b2CircleShape circleShape;
     b2PolygonShape boxShape;
     b2FixtureDef def;
-    if (spec.circle) {
-        circleShape.m_radius = spec.radius;
-        circleShape.m_p = ToB2(spec.center);
+    if (shape.circle) {
+        circleShape.m_radius = shape.radius;
+        circleShape.m_p = ToB2(shape.center);
         def.shape = &circleShape;
     } else {
-        boxShape.SetAsBox(spec.halfSize.x, spec.halfSize.y, ToB2(spec.center), spec.angle);
+        boxShape.SetAsBox(shape.halfSize.x, shape.halfSize.y, ToB2(shape.center), shape.angle);
         def.shape = &boxShape;
     }
     def.density = 1.0f;
     def.friction = kFriction;
-    def.isSensor = spec.trigger;
+    def.isSensor = shape.trigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     rt.fixture = target->CreateFixture(&def);
-    rt.built = spec;
+    rt.built = shape;
     if (rb != nullptr)
         RuntimeOf(*rb).massDirty = true;
 }

@@ -21,7 +21,7 @@ using foundation_test::MakeResource;
 
 // One node of an authored condition tree: its flag's name ("" for none), whether any child
 // suffices, and its children.
-struct NodeSpec {
+struct NodeData {
     std::string flag;
     bool ifAny;
     std::optional<std::vector<int>> children;
@@ -39,16 +39,16 @@ class NestedConditionTest : public foundation_test::ResourceTest {
         m_Flags[name] = flag;
         return flag;
     }
-    NestedCondition* Condition(const std::vector<NodeSpec>& nodes, bool trueSatisfiable = true) {
+    NestedCondition* Condition(const std::vector<NodeData>& nodes, bool trueSatisfiable = true) {
         auto* condition = engine::DataAsset::Create<NestedCondition>("Condition");
         condition->m_IsTrueSatisfiable = trueSatisfiable;
-        for (const NodeSpec& spec : nodes) {
+        for (const NodeData& node : nodes) {
             ConditionResource data;
-            if (!spec.flag.empty())
-                data.m_Condition = m_Flags.at(spec.flag);
-            data.m_IfAny = spec.ifAny;
+            if (!node.flag.empty())
+                data.m_Condition = m_Flags.at(node.flag);
+            data.m_IfAny = node.ifAny;
             condition->m_ConditionTree.m_Nodes.emplace_back(data);
-            condition->m_ConditionTree.m_Nodes.back().m_Children = spec.children;
+            condition->m_ConditionTree.m_Nodes.back().m_Children = node.children;
         }
         return condition;
     }
@@ -64,7 +64,7 @@ TEST_F(NestedConditionTest, NodeTestOwnFlagFirstThenAnyOrAllChildren) {
     struct Case {
         const char* name;
         std::map<std::string, bool> flags;
-        std::vector<NodeSpec> nodes;
+        std::vector<NodeData> nodes;
         std::string asked;
         bool trueSatisfiable;
         bool expected;
