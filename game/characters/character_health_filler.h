@@ -18,7 +18,8 @@ class CharacterHealthFiller : public Framework::GenericEventSystem::EventableBeh
     // Tweens the fighter's health from its current value to its maximum; does nothing while a
     // fill runs. Without a linked character with a fighter it logs why and does nothing.
     void StartFilling();
-    bool IsFilling() const { return m_Filling->IsActive(); }
+    // The running fill; a default (inactive) handle when idle.
+    const engine::TweenHandle& Filling() const { return m_Filling.Get(); }
 
     void AddActions(Framework::GenericEventSystem::ActionList list) override;
 
