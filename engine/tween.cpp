@@ -276,16 +276,6 @@ int Tween::Count() {
     return Reg().live;
 }
 
-void Tween::KillAll(bool complete) {
-    std::vector<Key> keys = Reg().order;
-    for (Key key : keys) {
-        if (complete)
-            CompleteSlot(key);
-        else
-            KillSlot(key);
-    }
-}
-
 bool TweenHandle::IsActive() const {
     return Find(m_Index, m_Generation) != nullptr;
 }

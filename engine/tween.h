@@ -84,8 +84,6 @@ class Tween {
                           const Delegate<void(float)>& onStep);
     // Live tweens.
     static int Count();
-    // Ends every tween; with complete, as Complete() on each, in creation order.
-    static void KillAll(bool complete = false);
 };
 
 }  // namespace engine
