@@ -111,6 +111,10 @@ int RoundToInt(float v) {
     return WholeToInt(std::nearbyint(v));
 }
 
+int SaturateToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime) {
     if (!(deltaTime > 0))

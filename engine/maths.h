@@ -59,6 +59,15 @@ int CeilToInt(float v);
 // Rounds half to even (2.5 -> 2, 3.5 -> 4).
 int RoundToInt(float v);
 
+// Integer results that leave the int range stop at its ends instead of wrapping to the other sign.
+int SaturateToInt(long long value);
+inline int SaturatingAdd(int a, int b) {
+    return SaturateToInt(static_cast<long long>(a) + b);
+}
+inline int SaturatingSubtract(int a, int b) {
+    return SaturateToInt(static_cast<long long>(a) - b);
+}
+
 // Critically damped smoothing of current toward target (see the vector form).
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime);

@@ -10,15 +10,6 @@
 
 namespace Kelm::Framework::LevelUpgrading {
 
-int detail::SaturatingAdd(int level, int increase) {
-    const int64_t sum = static_cast<int64_t>(level) + increase;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
-
 // ---- LevelResource ----
 
 void LevelResource::AddEvents(GenericEventSystem::EventList list) {

@@ -4,6 +4,7 @@
 // the level reaches the store through Save (explicit, or the auto-save at disable).
 #include "engine/delegate.h"
 #include "engine/json.h"
+#include "engine/maths.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/custom_storable.h"
@@ -29,11 +30,6 @@ class ILevel {
 
 class ILevelResource : public virtual ILevel,
                        public virtual PrimaryResourceSystem::IStorableResource {};
-
-namespace detail {
-// Adds without overflowing: a level at the end of the integer range stays there.
-int SaturatingAdd(int level, int increase);
-}  // namespace detail
 
 class LevelResource : public PrimaryResourceSystem::StorableResource,
                       public ILevelResource,
@@ -88,7 +84,7 @@ class NormalLevelResource : public LevelResource {
     // No bounds, as designed: a negative increase lowers the level, also below 1. Only the end
     // of the integer range is kept.
     void UpgradeInternal(int increase) override {
-        m_Level.SetValue(detail::SaturatingAdd(m_Level.Value(), increase));
+        m_Level.SetValue(engine::SaturatingAdd(m_Level.Value(), increase));
     }
 };
 

@@ -5,21 +5,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/maths.h"
 #include "framework/events/custom_action.h"
 
 namespace Kelm::Framework::PrimaryResourceSystem {
 
 namespace {
 constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr int kIntMin = std::numeric_limits<int>::min();
 
-int Saturated(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, kIntMin, kIntMax));
-}
 }  // namespace
 
 void BaseUpgradableResource::Upgrade(int step) {
-    SetLevel(Saturated(static_cast<std::int64_t>(Level()) + step));
+    SetLevel(engine::SaturatingAdd(Level(), step));
 }
 
 bool UpgradableResource::IsStored() const {
@@ -48,8 +45,8 @@ int UpgradableResource::MaxLevel() const {
 }
 
 int UpgradableResource::UpgradeCost() const {
-    return Saturated(static_cast<std::int64_t>(m_InitialCost) +
-                     static_cast<std::int64_t>(m_CostIncrease) * (Level() - 1));
+    return engine::SaturateToInt(static_cast<std::int64_t>(m_InitialCost) +
+                                 static_cast<std::int64_t>(m_CostIncrease) * (Level() - 1));
 }
 
 // The listener goes in as the plain action the delegate overload would make; handing it over

@@ -469,3 +469,13 @@ TEST(MathsRotation, SlerpAndNormalised) {
 }
 
 }  // namespace
+
+TEST(MathsIntegers, ResultsOutsideTheIntRangeStopAtItsEnds) {
+    EXPECT_EQ(engine::SaturateToInt(3), 3);
+    EXPECT_EQ(engine::SaturateToInt(1LL << 40), INT_MAX);
+    EXPECT_EQ(engine::SaturateToInt(-(1LL << 40)), INT_MIN);
+    EXPECT_EQ(engine::SaturatingAdd(INT_MAX, 1), INT_MAX);
+    EXPECT_EQ(engine::SaturatingAdd(INT_MIN, -1), INT_MIN);
+    EXPECT_EQ(engine::SaturatingSubtract(INT_MIN, 1), INT_MIN);
+    EXPECT_EQ(engine::SaturatingSubtract(0, INT_MIN), INT_MAX);
+}
