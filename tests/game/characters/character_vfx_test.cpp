@@ -358,6 +358,22 @@ TEST_F(VfxTest, AMissingReferenceIsReportedOnceAndAPartWithNoneIsQuiet) {
     EXPECT_EQ(Errors(), 0);
 }
 
+TEST_F(VfxTest, ACopiedCharacterFlashesItsOwnBody) {
+    Character* hero = MakeHero();
+    hero->GetSceneObject()->SetActive(false);
+    SceneObject* copy = engine::Instantiate(hero->GetSceneObject());
+    copy->SetActive(true);
+    auto* effects = copy->GetComponent<CharacterVFX>();
+    ASSERT_NE(effects, nullptr);
+    EXPECT_NE(effects->m_Renderer.Get(), m_Body);
+    EXPECT_TRUE(effects->m_Renderer->GetTransform()->IsChildOf(copy->GetTransform()));
+    Frames(1, kFrame);
+    copy->GetComponent<Character>()->GetDamage(5);
+    Frames(3, kFrame);
+    EXPECT_EQ(effects->m_DefultMaterials.Get()[0]->GetFloat(CharacterVFX::kRimLightLerp), 1);
+    EXPECT_TRUE(m_Effects->m_DefultMaterials->empty());  // the original never started
+}
+
 TEST_F(VfxTest, PublishesNoEventsAndItsFiveActionsInOrder) {
     MakeHero();
     std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*> events;
