@@ -1,12 +1,13 @@
 #pragma once
 // The operations that a character calls on its movement, animation and effects parts. The
-// movement and animation parts are completed by their own classes; the effects part shows
-// nothing until its real presentation is added.
+// movement and animation parts are completed by their own classes; the effects part is
+// CharacterVFX (character_vfx.h).
 #include <glm/glm.hpp>
 
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/character_component.h"
+#include "game/characters/character_vfx.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -47,16 +48,6 @@ class CharacterAnimationController : public CharacterComponent {
 
   protected:
     CharacterAnimationController() = default;
-};
-
-// Hit feedback and the health bar. This form shows nothing, so characters work without effects.
-class CharacterVFX : public CharacterComponent {
-  public:
-    void ResetValues() override {}
-    virtual void EnableGetDamageEffect(float /*damage*/, float /*health*/) {}
-    virtual void UpdateHealthBar(float /*healthRatio*/) {}
-    // Shows or hides the health bar's object.
-    virtual void EnableHealthBar(bool /*enabled*/) {}
 };
 
 }  // namespace Kelm::Quillmarch::CharacterControlling
