@@ -1,7 +1,9 @@
 #include "game/characters/melee_attack.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "engine/text.h"
+#include "engine/type_info.h"
 #include "game/characters/character.h"
 #include "game/characters/character_pusher.h"
 
@@ -18,6 +21,13 @@ using Framework::GenericEventSystem::ActionList;
 using Framework::GenericEventSystem::EventList;
 
 namespace {
+
+// Argument lists of events and actions write the prop list the way the system writes lists.
+[[maybe_unused]] const bool kPropListNamed = [] {
+    engine::RegisterTypeName(typeid(PushComponentList),
+                             "List<Kelm.Quillmarch.CharacterControlling.PushComponent>");
+    return true;
+}();
 
 // Alive in the fight: not destroyed, with a fighter that is not dead.
 bool IsFighting(const Character* character) {
