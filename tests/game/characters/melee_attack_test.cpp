@@ -703,4 +703,23 @@ TEST_F(MeleeTest, PublishesItsEventsAndActionsInOrder) {
     EXPECT_EQ(m_Attack->m_BaseAttackSpeed, 200);
 }
 
+// Enemies are spawned as copies of a template character.
+TEST_F(MeleeTest, CopyKeepsTheAuthoredAttackAndStartsIdle) {
+    Character* boss = MakeFighter("Boss", {0, 0, 2}, m_Monsters);
+    m_Attack->m_AttackPower = 12;
+    m_Attack->m_AttackArea.m_AttackRadius = 5;
+    m_Attack->SetTarget(boss);
+    m_Attack->Perform(m_Hero);
+    engine::SceneObject* copy = engine::Instantiate(m_Hero->GetSceneObject());
+    auto* attack = copy->GetComponent<MeleeAttack>();
+    ASSERT_NE(attack, nullptr);
+    EXPECT_EQ(attack->m_AttackPower, 12);
+    EXPECT_EQ(attack->m_AttackArea.m_AttackRadius, 5);
+    EXPECT_EQ(attack->m_Animation.Get(), m_Swing);
+    EXPECT_EQ(attack->Target(), nullptr);
+    EXPECT_EQ(attack->Owner(), nullptr);
+    EXPECT_FALSE(attack->IsAttacking());
+    EXPECT_FALSE(attack->IsRunning());
+}
+
 }  // namespace
