@@ -497,6 +497,8 @@ TEST_F(MeleeHitTest, WhoTakesWhatDependsOnTheTargetAndWhoIsAlive) {
             case Setup::TargetDestroyed:
                 break;
         }
+        std::vector<engine::Ref<Character>> cast{m_Boss, m_Grunt1,  m_Grunt2,
+                                                 m_Ally, m_Flanker, m_Hero};
         PerformAtOnce();
         if (c.setup == Setup::TargetDestroyed) {
             engine::Destroy(m_Boss->GetSceneObject());
@@ -506,8 +508,9 @@ TEST_F(MeleeHitTest, WhoTakesWhatDependsOnTheTargetAndWhoIsAlive) {
         Journal().clear();
         m_Attack->ApplayDamage();
         std::vector<float> healths;
-        for (Character* ch : {m_Boss, m_Grunt1, m_Grunt2, m_Ally, m_Flanker, m_Hero}) {
-            if (engine::IsAlive(ch))
+        // By handle: the destroyed boss's memory is gone.
+        for (engine::Ref<Character> ch : cast) {
+            if (ch)
                 healths.push_back(ch->Fighter()->Health());
         }
         EXPECT_EQ(healths, c.healths);
