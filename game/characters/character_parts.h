@@ -4,6 +4,7 @@
 // CharacterVFX (character_vfx.h).
 #include <glm/glm.hpp>
 
+#include "engine/delegate.h"
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/character_component.h"
@@ -37,6 +38,12 @@ class CharacterMovementBase : public CharacterComponent {
     virtual engine::Transform* LastTarget() const = 0;
     virtual glm::vec3 LastTargetPosition() const = 0;
     virtual float StoppingDistance() const = 0;
+    // Turns flat toward a point, then calls onRotateDone. This form has no body to turn and
+    // calls back at once.
+    virtual void RotateToward(glm::vec3 /*point*/, const engine::Delegate<void()>& onRotateDone) {
+        if (onRotateDone)
+            onRotateDone();
+    }
 
   protected:
     CharacterMovementBase() = default;
