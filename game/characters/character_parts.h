@@ -6,6 +6,7 @@
 
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
+#include "game/characters/character_animation_controller.h"
 #include "game/characters/character_component.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
@@ -36,17 +37,13 @@ class CharacterMovementBase : public CharacterComponent {
     virtual engine::Transform* LastTarget() const = 0;
     virtual glm::vec3 LastTargetPosition() const = 0;
     virtual float StoppingDistance() const = 0;
+    // The walking speed the agent is set to and the character's top speed, for the walk blend
+    // of the animation part; a face without an agent reads 0 for both.
+    virtual float NavMeshSpeed() const { return 0; }
+    virtual float MaxSpeed() const { return 0; }
 
   protected:
     CharacterMovementBase() = default;
-};
-
-class CharacterAnimationController : public CharacterComponent {
-  public:
-    virtual void Play(BaseCharacterAnimation* animation) = 0;
-
-  protected:
-    CharacterAnimationController() = default;
 };
 
 // Hit feedback and the health bar. This form shows nothing, so characters work without effects.
