@@ -1,13 +1,15 @@
 #pragma once
 // The operations that a character calls on its movement, animation and effects parts. The
-// movement and animation parts are completed by their own classes; the effects part shows
-// nothing until its real presentation is added.
+// movement and animation parts are completed by their own classes; the effects part is
+// CharacterVFX (character_vfx.h).
 #include <glm/glm.hpp>
 
+#include "engine/delegate.h"
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/character_animation_controller.h"
 #include "game/characters/character_component.h"
+#include "game/characters/character_vfx.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -41,19 +43,15 @@ class CharacterMovementBase : public CharacterComponent {
     // of the animation part; a face without an agent reads 0 for both.
     virtual float NavMeshSpeed() const { return 0; }
     virtual float MaxSpeed() const { return 0; }
+    // Turns flat toward a point, then calls onRotateDone. This form has no body to turn and
+    // calls back at once.
+    virtual void RotateToward(glm::vec3 /*point*/, const engine::Delegate<void()>& onRotateDone) {
+        if (onRotateDone)
+            onRotateDone();
+    }
 
   protected:
     CharacterMovementBase() = default;
-};
-
-// Hit feedback and the health bar. This form shows nothing, so characters work without effects.
-class CharacterVFX : public CharacterComponent {
-  public:
-    void ResetValues() override {}
-    virtual void EnableGetDamageEffect(float /*damage*/, float /*health*/) {}
-    virtual void UpdateHealthBar(float /*healthRatio*/) {}
-    // Shows or hides the health bar's object.
-    virtual void EnableHealthBar(bool /*enabled*/) {}
 };
 
 }  // namespace Kelm::Quillmarch::CharacterControlling
