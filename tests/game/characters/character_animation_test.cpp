@@ -247,6 +247,21 @@ TEST_F(AnimationPartTest, PriorityDecidesWhichAnimationPlaysAndWhichWaits) {
     }
 }
 
+// Deactivation stops the scheduled start and the end timer; a start stopped that way does not
+// hold up the starts of later plays.
+TEST_F(AnimationPartTest, DeactivationStopsTheRoutinesWithoutBlockingLaterStarts) {
+    MakeAnimated();
+    engine::SceneObject* object = m_Part->GetSceneObject();
+    m_Part->Play(Animation("Lost", 1, 0.5f));
+    object->SetActive(false);
+    Frames(2, kFrame);
+    object->SetActive(true);
+    m_Part->Play(Animation("Next", 1, 0.5f));
+    Frames(4, kFrame);
+    EXPECT_EQ(Starts(), (Lines{"3 play Next"}));
+    EXPECT_EQ(m_Part->DoingAnimation(), nullptr) << "Next's end timer ran";
+}
+
 // "Attack Speed" is the animation's duration over the default attack's, for every animation.
 TEST_F(AnimationPartTest, AttackSpeedFitsTheAnimationToTheAttackDuration) {
     struct Case {
