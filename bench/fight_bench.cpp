@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/player_loop.h"
@@ -33,7 +34,10 @@ void BM_FightFrame(benchmark::State& state) {
     {
         const int rows = (perSide + kPerRow - 1) / kPerRow;
         FightWorld world(2 * (4 + rows * kSpacing) + 10);
-        const FighterSetup setup{.health = 1e9f, .power = 1};
+        // No knock-back: in a crowd this dense a knocked-back body (physical while it slides) is
+        // shoved by the agents around it onto heads or off the floor and leaves the fight,
+        // which would thin out the measured melee.
+        const FighterSetup setup{.health = 1e9f, .power = 1, .knockBack = false};
         for (int i = 0; i < perSide; ++i) {
             const float z = (i % kPerRow - (kPerRow - 1) / 2.0f) * kSpacing;
             const float x = 3 + (i / kPerRow) * kSpacing;
@@ -73,6 +77,82 @@ void BM_FightFrame(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_FightFrame)->Arg(5)->Arg(20)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The pairing alone: one look of every member of both sides (StartFight), each searching the
+// other side for its nearest opponent and ordering a walk; the parts do nothing. The cost per
+// fighter-opponent pair should stay flat as the sides grow.
+class StillMovement : public CharacterMovementBase {
+  public:
+    bool IsMoving() const override { return false; }
+    float DefaultStoppingDistance() const override { return 0.2f; }
+    void StartMoving(engine::Transform*, const glm::vec3&, float) override {}
+    void ChangeTarget(engine::Transform*, const glm::vec3&, float) override {}
+    void StopMove() override {}
+    void Push(const glm::vec3&) override {}
+    void EnableNavMesh(bool) override {}
+    engine::Transform* LastTarget() const override { return nullptr; }
+    glm::vec3 LastTargetPosition() const override { return glm::vec3(0.0f); }
+    float StoppingDistance() const override { return 0.2f; }
+    void ResetValues() override {}
+};
+
+class StillAnimation : public CharacterAnimationController {
+  public:
+    void Play(BaseCharacterAnimation*) override {}
+    void ResetValues() override {}
+};
+
+Character* StillCharacter(CharacterFaction* faction, glm::vec3 position) {
+    engine::SceneObject* object = engine::SceneObject::Create("Still");
+    object->SetActive(false);
+    object->GetTransform()->SetPosition(position);
+    auto* character = object->AddComponent<Character>();
+    character->m_Faction = faction;
+    character->m_Fighter = object->AddComponent<CharacterFighter>();
+    character->m_Movement = object->AddComponent<StillMovement>();
+    character->m_CharacterAnimationController = object->AddComponent<StillAnimation>();
+    character->m_Vfx = object->AddComponent<CharacterVFX>();
+    object->SetActive(true);
+    return character;
+}
+
+void BM_PairingLook(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    engine::ResetEngine();
+    engine::CapturingLogSink log;
+    auto* players = engine::DataAsset::Create<CharacterFaction>("Players");
+    auto* enemies = engine::DataAsset::Create<CharacterFaction>("Enemies");
+    auto* controller = engine::SceneObject::Create("Combat")->AddComponent<CombatController>();
+    std::vector<Character*> all;
+    for (int i = 0; i < perSide; ++i) {
+        // Far apart, so every look orders a walk.
+        Character* p = StillCharacter(players, {-50.0f - i, 0, static_cast<float>(i % 7)});
+        Character* e = StillCharacter(enemies, {50.0f + i, 0, static_cast<float>(i % 5)});
+        controller->AddCharacter(p);
+        controller->AddOpponent(e);
+        all.push_back(p);
+        all.push_back(e);
+    }
+    engine::PlayerLoop::Step(kFrame);
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller->m_IsFightStarted = false;
+        // Each look subscribes its handlers; drop them so every pass starts alike.
+        for (Character* c : all) {
+            c->Movement()->m_OnEndMoving.RemoveAllListeners();
+            c->Fighter()->m_OnDie.RemoveAllListeners();
+        }
+        state.ResumeTiming();
+        controller->StartFight();
+    }
+    const double pairs = 2.0 * perSide * perSide;
+    state.counters["pairs"] = pairs;
+    state.counters["ns_per_pair"] =
+        benchmark::Counter(pairs * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    engine::ResetEngine();
+}
+BENCHMARK(BM_PairingLook)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -63,6 +63,8 @@ struct FighterSetup {
     int attackSpeed = 100;  // percent
     float walkSpeed = 3;
     float pushForce = 2;
+    // Without it the push event is left unwired: hits knock nobody back.
+    bool knockBack = true;
 };
 
 enum class Side { Player, Enemy };
@@ -205,10 +207,10 @@ class FightWorld {
         forwarder->m_EventTags = {hitTag};
         // Last, so that it resolves the wiring once every part is awake.
         auto* wiring = object->AddComponent<AwakeeEventRegisteror>();
-        wiring->m_Registers = {
-            Record(attack, kApplayDamageAction, forwarder, kForwarderHitEvent),
-            Record(pusher, kPushCharactersAction, attack, kPushCharacterEvent),
-        };
+        wiring->m_Registers = {Record(attack, kApplayDamageAction, forwarder, kForwarderHitEvent)};
+        if (setup.knockBack)
+            wiring->m_Registers.push_back(
+                Record(pusher, kPushCharactersAction, attack, kPushCharacterEvent));
         object->SetActive(true);
 
         if (side == Side::Player)
