@@ -82,7 +82,8 @@ class FightWorld {
     FightVictoryDecider* decider = nullptr;
     AssetEvent<>* win = nullptr;
     AssetEvent<>* lose = nullptr;
-    std::vector<Character*> fighters;
+    // Every fighter made, in order; handles, since a test may destroy one.
+    std::vector<engine::Ref<Character>> fighters;
 
     // A square floor of the given side centred on the origin, with its navigation surface.
     explicit FightWorld(float floorSize = 40) {
@@ -217,7 +218,7 @@ class FightWorld {
             controller->AddCharacter(character);
         else
             controller->AddOpponent(character);
-        fighters.push_back(character);
+        fighters.emplace_back(character);
         return character;
     }
 

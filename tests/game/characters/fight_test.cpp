@@ -108,7 +108,7 @@ TEST_P(TwoAgainstTwoTest, TheStrongerSideWins) {
         EXPECT_EQ(survivor->Faction(), winners) << survivor->Name();
         EXPECT_FALSE(survivor->Fighter()->IsDead()) << survivor->Name();
     }
-    for (Character* fighter : m_World->fighters) {
+    for (const engine::Ref<Character>& fighter : m_World->fighters) {
         if (fighter->Faction() != winners) {
             EXPECT_TRUE(fighter->Fighter()->IsDead()) << fighter->Name();
         }
@@ -143,6 +143,25 @@ TEST_F(FightTest, ASideWithFullDefenseTakesNothingAndWins) {
             EXPECT_EQ(applied, 0.0f);
     EXPECT_EQ(p0->Fighter()->Health(), 100.0f);
     EXPECT_EQ(p1->Fighter()->Health(), 100.0f);
+}
+
+// Destroyed (not killed) mid-fight, as a kill zone in destroy mode or a level reset would: the
+// others stop aiming at it and the fight still ends.
+TEST_F(FightTest, AFighterDestroyedMidFightLeavesIt) {
+    Player("P0", {-3, 0, -1}, {.power = 20});
+    Player("P1", {-3, 0, 1}, {.power = 20});
+    Character* gone = Enemy("E0", {3, 0, -1}, {.power = 5});
+    Enemy("E1", {3, 0, 1}, {.power = 5});
+    m_World->StartFight(kFrame);
+    for (int i = 0; i < 45; ++i)  // both sides are at it by now
+        engine::PlayerLoop::Step(kFrame);
+    ASSERT_FALSE(gone->Fighter()->IsDead());
+    engine::Destroy(gone->GetSceneObject());
+    m_World->RunToEnd(kFrame, kLimit);
+
+    EXPECT_EQ(Journal(), (Lines{"end 2", "win"}));
+    EXPECT_EQ(m_World->controller->Opponents().size(), 0u);
+    EXPECT_EQ(Errors(), Lines{});
 }
 
 TEST_F(FightTest, BothLastFightersFallInOneExchange) {
