@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/player_loop.h"
 #include "engine/random.h"
+#include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "engine/static_state.h"
 #include "engine/transform.h"
@@ -82,6 +83,8 @@ struct Slot {
     bool realTime = false;
     bool autoKill = true;
     bool hasTarget = false;
+    bool relative = false;
+    bool speedBased = false;
     bool fresh = true;  // a sequence at the start of a loop: callbacks at time 0 are still due
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
@@ -313,11 +316,24 @@ glm::vec3 ShakeOffset(const Slot& slot, float eased) {
     return a + (points[leg] - a) * s;
 }
 
-// Reads the start value of a transform tween or shake, once.
+float SpeedDuration(float distance, float speed) {
+    return speed > 0 ? distance / speed : 0;
+}
+
+// Once, at the start: reads the start value of a transform tween or shake, then applies the
+// relative and speed-based settings (not inside sequences, whose timeline is fixed by then).
 void Capture(Slot& slot) {
     if (slot.captured)
         return;
     slot.captured = true;
+    bool free = slot.parent.generation == 0;
+    if (slot.kind == Kind::Value) {
+        if (slot.relative)
+            slot.to += slot.from;
+        if (slot.speedBased && free)
+            slot.duration = SpeedDuration(std::abs(slot.to - slot.from), slot.duration);
+        return;
+    }
     Transform* t = slot.transform.Get();
     if (t == nullptr)
         return;
@@ -334,8 +350,23 @@ void Capture(Slot& slot) {
             slot.vfrom = t->LocalScale();
             break;
         default:
-            break;
+            return;
     }
+    if (slot.kind == Kind::Shake)
+        return;
+    if (slot.relative)
+        slot.vto += slot.vfrom;
+    if (slot.speedBased && free)
+        slot.duration = SpeedDuration(glm::length(slot.vto - slot.vfrom), slot.duration);
+}
+
+// A loop index from a position; huge positions of endless tweens keep the parity only.
+int LoopIndexAt(float position, float duration) {
+    if (!(duration > 0) || !(position > 0))
+        return 0;
+    float index = std::floor(position / duration);
+    constexpr float kWrap = 1 << 30;
+    return index < kWrap ? static_cast<int>(index) : static_cast<int>(std::fmod(index, 2.0f)) + 2;
 }
 
 bool Render(Key key, std::uint32_t epoch, float from, float to);
@@ -462,20 +493,23 @@ bool PlaceChild(Key key, std::uint32_t epoch, float time, bool reached) {
     Slot* slot = Find(key);
     if (!slot->captured && !slot->started && !reached)
         return true;
-    slot->delayElapsed = std::min(time, slot->delay);
-    float position = time - slot->delayElapsed;
+    float position = time - std::min(time, slot->delay);
     int loops = slot->loops < 1 ? 1 : slot->loops;
-    if (reached && position >= slot->duration * static_cast<float>(loops)) {
-        slot->loopIndex = loops - 1;
-        slot->loopTime = slot->duration;
-        slot->complete = true;
-    } else {
-        int index = slot->duration > 0 ? static_cast<int>(position / slot->duration) : 0;
-        slot->loopIndex = std::clamp(index, 0, loops - 1);
-        slot->loopTime = std::clamp(position - slot->duration * static_cast<float>(slot->loopIndex),
-                                    0.0f, slot->duration);
-        slot->complete = false;
-    }
+    bool complete = reached && position >= slot->duration * static_cast<float>(loops);
+    int loopIndex =
+        complete ? loops - 1 : std::clamp(LoopIndexAt(position, slot->duration), 0, loops - 1);
+    float loopTime = complete
+                         ? slot->duration
+                         : std::clamp(position - slot->duration * static_cast<float>(loopIndex),
+                                      0.0f, slot->duration);
+    // Already there: showing it again could overwrite what a tween before it just placed.
+    if (slot->captured && complete == slot->complete && loopIndex == slot->loopIndex &&
+        loopTime == slot->loopTime && std::min(time, slot->delay) == slot->delayElapsed)
+        return true;
+    slot->delayElapsed = std::min(time, slot->delay);
+    slot->complete = complete;
+    slot->loopIndex = loopIndex;
+    slot->loopTime = loopTime;
     if (slot->kind == Kind::Sequence)
         slot->fresh = TimelineTime(*slot) == 0;
     Capture(*slot);
@@ -662,7 +696,8 @@ bool Advance(Key key, float dt, bool nested) {
             }
             if (!Show(key, epoch, from, true) || !Call(key, epoch, slot->onStepComplete))
                 return false;
-            ++slot->loopIndex;
+            // Endless loops wrap the count, keeping its parity for yoyo.
+            slot->loopIndex = slot->loopIndex < (1 << 30) ? slot->loopIndex + 1 : 2;
             slot->loopTime = 0;
             from = 0;
             if (slot->kind == Kind::Sequence && slot->loopType == LoopType::Restart) {
@@ -806,7 +841,7 @@ void CompleteSlot(Key key) {
     Slot* slot = Find(key);
     if (slot == nullptr || slot->complete)
         return;
-    ++slot->epoch;
+    BumpEpoch(key);
     std::uint32_t epoch = slot->epoch;
     slot->complete = true;  // a Complete from the callbacks below does nothing
     slot->delayElapsed = slot->delay;
@@ -976,6 +1011,11 @@ int TweenHandle::CompletedLoops() const {
     return slot->complete ? slot->loopIndex + 1 : slot->loopIndex;
 }
 
+WaitUntil TweenHandle::WaitForCompletion() const {
+    TweenHandle handle = *this;
+    return WaitUntil([handle] { return !handle.IsActive() || handle.IsComplete(); });
+}
+
 const Object* TweenHandle::Target() const {
     Slot* slot = Find(m_Index, m_Generation);
     return slot != nullptr ? slot->target.Get() : nullptr;
@@ -1098,7 +1138,7 @@ void TweenHandle::Goto(float position, bool andPlay) {
         slot->loopIndex = std::max(slot->loops, 1) - 1;
         slot->loopTime = slot->duration;
     } else {
-        int index = slot->duration > 0 ? static_cast<int>(position / slot->duration) : 0;
+        int index = LoopIndexAt(position, slot->duration);
         if (slot->loops > 0)
             index = std::min(index, slot->loops - 1);
         slot->loopIndex = std::max(index, 0);
@@ -1150,6 +1190,18 @@ TweenHandle& TweenHandle::SetLoops(int count, LoopType type) {
 TweenHandle& TweenHandle::SetAutoKill(bool autoKill) {
     if (Slot* slot = Commandable(m_Index, m_Generation, "SetAutoKill"))
         slot->autoKill = autoKill;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRelative(bool relative) {
+    if (Slot* slot = Find(m_Index, m_Generation))
+        slot->relative = relative;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetSpeedBased(bool speedBased) {
+    if (Slot* slot = Find(m_Index, m_Generation))
+        slot->speedBased = speedBased;
     return *this;
 }
 

@@ -62,6 +62,7 @@
 namespace engine {
 
 class Transform;
+struct WaitUntil;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InSine, OutSine, InOutSine };
 
@@ -99,6 +100,9 @@ class TweenHandle {
     int CompletedLoops() const;
     // The target object while it is alive, else null.
     const Object* Target() const;
+    // A routine wait that ends once the tween is complete or gone (killed, or ended with
+    // auto-kill); include engine/routine.h to use it.
+    WaitUntil WaitForCompletion() const;
 
     void Play();
     void Pause();
@@ -134,6 +138,12 @@ class TweenHandle {
     TweenHandle& SetLoops(int count, LoopType type = LoopType::Restart);
     // Off: the tween stays alive when it completes (paused, complete), until killed.
     TweenHandle& SetAutoKill(bool autoKill);
+    // Relative: the end value is the start value plus `to`, taken when the tween starts.
+    TweenHandle& SetRelative(bool relative);
+    // Speed-based: the duration given counts as units per second; the duration becomes the
+    // distance from start to end over it when the tween starts (0 for a speed <= 0). Not for
+    // shakes, delayed calls and sequences, and not inside a sequence.
+    TweenHandle& SetSpeedBased(bool speedBased);
     // Real time ignores the time scale.
     TweenHandle& SetRealTime(bool realTime);
     // The tween is dropped once the target is destroyed.

@@ -7,6 +7,7 @@
 
 #include "engine/exceptions.h"
 #include "engine/random.h"
+#include "engine/routine.h"
 #include "engine/text.h"
 #include "engine/transform.h"
 #include "engine_test_fixture.h"
@@ -1156,6 +1157,67 @@ TEST_F(TweenTest, ThrowingSequenceCallbackKillsTheSequence) {
     EXPECT_EQ(m_Log.Messages(engine::LogLevel::Error),
               (Lines{engine::ExceptionText(engine::InvalidOperationException("boom"))}));
     EXPECT_EQ(Tween::Count(), 0);
+}
+
+// --- relative, speed-based and waiting ------------------------------------------------------
+
+TEST_F(TweenTest, RelativeAndSpeedBasedTakeEffectAtTheStart) {
+    Probe probe("a");
+    TweenHandle handle = probe.StartSteps(5).SetRelative(true).SetSpeedBased(true);
+    // 0 to 10 relative to 0 at 5 units per second: two seconds.
+    Quarters(4);
+    EXPECT_EQ(handle.Duration(), 2);
+    EXPECT_EQ(Journal().back(), "a step 5");
+
+    engine::Transform* transform = SceneObject::Create("Object")->GetTransform();
+    transform->SetPosition({1, 0, 0});
+    TweenHandle move = Tween::Move(transform, {2, 0, 0}, 4).SetRelative(true).SetSpeedBased(true);
+    move.SetEase(Ease::Linear);
+    Quarters(1);
+    EXPECT_EQ(transform->Position(), glm::vec3(2, 0, 0));
+    Quarters(1);
+    EXPECT_EQ(transform->Position(), glm::vec3(3, 0, 0));
+    EXPECT_FALSE(move.IsActive());
+}
+
+class Waiter : public engine::Behaviour {
+  public:
+    // Notes the frame it resumes in, counted from the frame it started in.
+    engine::Routine Wait(TweenHandle tween) {
+        int start = engine::Time::FrameCount();
+        co_await tween.WaitForCompletion();
+        Journal().push_back("waited @" + engine::ToText(engine::Time::FrameCount() - start));
+    }
+};
+
+TEST_F(TweenTest, WaitForCompletionEndsOnCompletionOrKill) {
+    struct WaitCase {
+        const char* name;
+        std::function<void(TweenHandle&)> setUp;
+        std::function<void(TweenHandle&)> afterFirstFrame;
+        const char* waited;
+    };
+    const WaitCase cases[] = {
+        // Completed in frame 2's tween pass, seen by the routines of frame 3.
+        {"AutoKill", [](TweenHandle&) {}, [](TweenHandle&) {}, "waited @3"},
+        {"KeptAlive", [](TweenHandle& h) { h.SetAutoKill(false); }, [](TweenHandle&) {},
+         "waited @3"},
+        {"Killed", [](TweenHandle&) {}, [](TweenHandle& h) { h.Kill(); }, "waited @2"},
+        {"Paused", [](TweenHandle&) {}, [](TweenHandle& h) { h.Pause(); }, nullptr},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        auto* waiter = SceneObject::Create("W")->AddComponent<Waiter>();
+        TweenHandle handle = Tween::To(0, 1, 0.5f, nullptr);
+        c.setUp(handle);
+        waiter->StartRoutine(waiter->Wait(handle));
+        Quarters(1);
+        c.afterFirstFrame(handle);
+        Quarters(3);
+        EXPECT_EQ(Journal(), c.waited ? Lines{c.waited} : Lines{});
+        handle.Kill();
+    }
 }
 
 }  // namespace
