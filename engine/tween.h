@@ -30,11 +30,12 @@
 // A zero, negative or NaN duration plays each loop in no time: one loop ends on the first update.
 //
 // Commands (see TweenHandle) act at once. Play and Pause run the play and pause callbacks when the
-// state changes. Complete jumps to the end (start first if never started): step with the end
-// value, step-complete, complete, then kill or pause. Kill(true) completes first; the kill callback
-// runs on every ending. Rewind and Goto place the tween without passing through the positions in
-// between: no loop ends, no sequence callbacks. A command issued from one of a tween's own
-// callbacks stops the rest of that update for the tween.
+// state changes (a new tween plays from the start without a play callback). Complete jumps to the
+// end (start first if never started): step with the end value, step-complete, complete, then kill
+// or pause. Kill(true) completes first; the kill callback runs on every ending. Rewind and Goto
+// place the tween without passing through the positions in between: no loop ends, no sequence
+// callbacks. A command issued from one of a tween's own callbacks stops the rest of that update for
+// the tween.
 //
 // Sequences own the tweens added to them: a nested tween moves only with its sequence, and commands
 // or timing settings through its handle are ignored with an error log. While the sequence plays
@@ -208,11 +209,11 @@ class Tween {
     // The local scale's y only.
     static TweenHandle ScaleY(Transform* transform, float to, float duration);
     // Shakes the world position around its value at the start and returns it there at the end.
-    // The path has max(1, vibrato x duration) legs; each of its points lies at `strength` (per
-    // axis) from the start, in a direction at most `randomness` degrees (0 to 180) away from the
-    // opposite of the previous one, shrinking toward the end with fadeOut. The points are drawn
-    // from engine::Random when the shake is made: three draws per point. vibrato below 1 is used
-    // as 1 and randomness outside [0, 180] is clamped, with an error log.
+    // The path has max(1, vibrato x duration) legs (at most 10000); each of its points lies at
+    // `strength` (per axis) from the start, in a direction at most `randomness` degrees (0 to 180)
+    // away from the opposite of the previous one, shrinking toward the end with fadeOut. The points
+    // are drawn from engine::Random when the shake is made: three draws per point. vibrato below 1
+    // is used as 1 and randomness outside [0, 180] is clamped, with an error log.
     static TweenHandle ShakePosition(Transform* transform, float duration,
                                      const glm::vec3& strength, int vibrato = 10,
                                      float randomness = 90, bool fadeOut = true);
