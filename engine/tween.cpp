@@ -683,12 +683,14 @@ bool Advance(Key key, float dt, bool nested) {
     int ended = 0;
     if (!backwards) {
         while (true) {
-            float room = slot->duration - slot->loopTime;
-            if (dt < room) {
-                slot->loopTime += dt;
+            // The end is decided on the summed position, so that steps adding up to the duration
+            // (in float rounding) end the loop in that update rather than leave a sliver.
+            float next = slot->loopTime + dt;
+            if (next < slot->duration) {
+                slot->loopTime = next;
                 break;
             }
-            dt -= room;
+            dt = next - slot->duration;
             slot->loopTime = slot->duration;
             if (slot->loops >= 0 && slot->loopIndex + 1 >= slot->loops) {
                 finished = true;
@@ -711,11 +713,12 @@ bool Advance(Key key, float dt, bool nested) {
     } else {
         slot->complete = false;
         while (true) {
-            if (dt < slot->loopTime) {
-                slot->loopTime -= dt;
+            float next = slot->loopTime - dt;
+            if (next > 0) {
+                slot->loopTime = next;
                 break;
             }
-            dt -= slot->loopTime;
+            dt = -next;
             slot->loopTime = 0;
             if (slot->loopIndex == 0) {
                 rewound = true;

@@ -461,6 +461,16 @@ TEST_F(TweenTest, OneUpdatePassesEveryLoopEndItsDeltaCovers) {
     }
 }
 
+TEST_F(TweenTest, FramesThatAddUpToTheDurationEndItExactlyOnce) {
+    // 0.05 three times rounds to the float of 0.15, though 0.15 - 0.1 is a bit more than 0.05.
+    Probe probe("a");
+    probe.StartSteps(0.15f);
+    Frames(3, 0.05f);
+    ASSERT_EQ(Journal().size(), 3u);
+    EXPECT_EQ(Journal().back(), "a step 10");
+    EXPECT_FALSE(probe.handle.IsActive());
+}
+
 TEST_F(TweenTest, EndlessLoopsPassAtMostTheCapPerUpdate) {
     // A tiny or zero duration with a long frame must not hang the frame.
     for (float duration : {0.001f, 0.0f}) {
