@@ -530,8 +530,10 @@ bool ResetChildren(Key key, std::uint32_t epoch) {
             Drop(child);
             continue;
         }
-        if (!ToStart(child, c->epoch) || !Same(key, epoch))
-            return Same(key, epoch);
+        // A nested tween that fails here is killed alone; the others still go back.
+        ToStart(child, c->epoch);
+        if (!Same(key, epoch))
+            return false;
         slot = Find(key);
     }
     return true;
@@ -586,11 +588,14 @@ bool Render(Key key, std::uint32_t epoch, float from, float to) {
                 Drop(child);
                 continue;
             }
-            float local = std::min(to - at, span);
+            // The same sum as the sequence's duration, so the end of the sequence always ends
+            // its tweens; one that ends gets all the time it needs despite rounding.
+            bool ends = at + span <= to;
+            float local = ends ? span : to - at;
             float total = Total(*c);
-            if (c->complete || !(local > total || local >= span))
+            if (c->complete || !(local > total || ends))
                 continue;
-            Advance(child, local - total, true);
+            Advance(child, ends ? std::numeric_limits<float>::infinity() : local - total, true);
             if (!Same(key, epoch))
                 return false;
         }

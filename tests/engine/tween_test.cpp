@@ -1011,6 +1011,26 @@ TEST_F(TweenTest, SequenceRefusesContentItCannotOwn) {
     EXPECT_EQ(holder.Duration(), 0.25f);
 }
 
+TEST_F(TweenTest, SequenceEndCompletesItsTweensWhateverTheRounding) {
+    for (float interval : {0.0f, 0.1f, 0.3f})
+        for (float delay : {0.0f, 0.1f, 0.7f})
+            for (float duration : {0.1f, 0.2f, 0.3f}) {
+                SCOPED_TRACE(engine::ToText(interval) + " " + engine::ToText(delay) + " " +
+                             engine::ToText(duration));
+                Journal().clear();
+                Probe child("c"), seq("s");
+                Sequence sequence = Tween::NewSequence();
+                sequence.AppendInterval(interval).Append(
+                    Tween::To(0, 1, duration, nullptr)
+                        .SetDelay(delay)
+                        .OnComplete(engine::Bind<&Probe::Completed>(&child)));
+                sequence.OnComplete(engine::Bind<&Probe::Completed>(&seq));
+                for (int frame = 0; frame < 200 && sequence.IsActive(); ++frame)
+                    engine::PlayerLoop::Step(1.0f / 60);
+                EXPECT_EQ(Journal(), (Lines{"c complete", "s complete"}));
+            }
+}
+
 TEST_F(TweenTest, SequenceInsertRunsTweensSideBySide) {
     Probe a("a"), b("b");
     Sequence sequence = Tween::NewSequence();
