@@ -247,6 +247,15 @@ TEST_F(RageTest, ADefaultAttackThatCannotBeRaisedIsReportedAndLeavesTheRageUsabl
     EXPECT_EQ(m_Attack->power, 20);
 }
 
+TEST_F(RageTest, WithoutAnOwnerItReportsAndRaisesNothing) {
+    m_Rage->Perform(nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("The rage has no owner and does nothing."), std::string::npos);
+    EXPECT_FALSE(m_Rage->m_Enable);
+    EXPECT_TRUE(Only("power").empty());
+    EXPECT_TRUE(Only("animation.Play").empty());
+}
+
 TEST_F(RageTest, ARageTimeThatIsNoLengthOfTimeEndsOnTheNextFrame) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
