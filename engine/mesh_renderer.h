@@ -1,10 +1,9 @@
 #pragma once
-// A renderer of a mesh. State only for now: it is the component that renderer links and the
-// rendering services refer to.
-#include "engine/component.h"
+// A renderer of a mesh: the component that renderer links and the rendering services refer to.
+#include "engine/renderer.h"
 
 namespace engine {
 
-class MeshRenderer : public Component {};
+class MeshRenderer : public Renderer {};
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
-class CharacterAttack : public CharacterTask, public ICharacterAttack {
+class CharacterAttack : public CharacterTask, public virtual ICharacterAttack {
   public:
     // Publishes SetAttackPower(float) and SetAttackDuration(float), bound to the concrete
     // attack's operations.

@@ -79,10 +79,13 @@ class ITargetOwner {
     virtual void SetTarget(Character* target) = 0;
 };
 
-class ITargeteeTask : public ITargetOwner, public ICharacterTask {};
+// The interfaces are virtual bases: a concrete attack reaches ICharacterTask through its task
+// base and through this interface, and both paths must name one object (a cast to either must
+// not be ambiguous).
+class ITargeteeTask : public virtual ITargetOwner, public virtual ICharacterTask {};
 
 // The type of a fighter's default attack.
-class ITargeteeAttack : public ITargeteeTask, public ICharacterAttack {};
+class ITargeteeAttack : public virtual ITargeteeTask, public virtual ICharacterAttack {};
 
 // An animation that a character's animation part plays.
 class BaseCharacterAnimation : public engine::DataAsset {

@@ -93,7 +93,7 @@ class CharacterMovement : public CharacterMovementBase {
 
     // A turn already under way keeps the callback it was started with; later ones are dropped.
     void RotateTo(glm::vec3 direction, const engine::Delegate<void()>& onRotateDone = {});
-    void RotateToward(glm::vec3 point, const engine::Delegate<void()>& onRotateDone = {});
+    void RotateToward(glm::vec3 point, const engine::Delegate<void()>& onRotateDone = {}) override;
     void RotateTo(glm::quat rotation, const engine::Delegate<void()>& onRotateDone = {});
 
     void Push(const glm::vec3& force) override;

@@ -1,12 +1,14 @@
 #pragma once
 // The operations that a character calls on its movement, animation and effects parts. The
-// movement and animation parts are completed by their own classes; the effects part shows
-// nothing until its real presentation is added.
+// movement and animation parts are completed by their own classes; the effects part is
+// CharacterVFX (character_vfx.h).
 #include <glm/glm.hpp>
 
+#include "engine/delegate.h"
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/character_component.h"
+#include "game/characters/character_vfx.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -36,6 +38,12 @@ class CharacterMovementBase : public CharacterComponent {
     virtual engine::Transform* LastTarget() const = 0;
     virtual glm::vec3 LastTargetPosition() const = 0;
     virtual float StoppingDistance() const = 0;
+    // Turns flat toward a point, then calls onRotateDone. This form has no body to turn and
+    // calls back at once.
+    virtual void RotateToward(glm::vec3 /*point*/, const engine::Delegate<void()>& onRotateDone) {
+        if (onRotateDone)
+            onRotateDone();
+    }
 
   protected:
     CharacterMovementBase() = default;
@@ -47,16 +55,6 @@ class CharacterAnimationController : public CharacterComponent {
 
   protected:
     CharacterAnimationController() = default;
-};
-
-// Hit feedback and the health bar. This form shows nothing, so characters work without effects.
-class CharacterVFX : public CharacterComponent {
-  public:
-    void ResetValues() override {}
-    virtual void EnableGetDamageEffect(float /*damage*/, float /*health*/) {}
-    virtual void UpdateHealthBar(float /*healthRatio*/) {}
-    // Shows or hides the health bar's object.
-    virtual void EnableHealthBar(bool /*enabled*/) {}
 };
 
 }  // namespace Kelm::Quillmarch::CharacterControlling

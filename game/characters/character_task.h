@@ -11,7 +11,7 @@
 namespace Kelm::Quillmarch::CharacterControlling {
 
 class CharacterTask : public Framework::GenericEventSystem::EventableBehaviour,
-                      public ICharacterTask {
+                      public virtual ICharacterTask {
   public:
     // Larger is more important.
     int m_Priority = 0;

@@ -32,26 +32,6 @@ class PowerAttack : public CharacterAttack, public ITargeteeAttack {
     Character* Target() const override { return nullptr; }
     void SetTarget(Character*) override {}
 
-    // Both task faces answer through the task.
-    void AddOnStart(const Callback& c) override { CharacterTask::AddOnStart(c); }
-    void RemoveOnStart(const Callback& c) override { CharacterTask::RemoveOnStart(c); }
-    void AddOnComplete(const Callback& c) override { CharacterTask::AddOnComplete(c); }
-    void RemoveOnComplete(const Callback& c) override { CharacterTask::RemoveOnComplete(c); }
-    void AddOnCancel(const Callback& c) override { CharacterTask::AddOnCancel(c); }
-    void RemoveOnCancel(const Callback& c) override { CharacterTask::RemoveOnCancel(c); }
-    void AddOnEnd(const Callback& c) override { CharacterTask::AddOnEnd(c); }
-    void RemoveOnEnd(const Callback& c) override { CharacterTask::RemoveOnEnd(c); }
-    bool IsRunning() const override { return CharacterTask::IsRunning(); }
-    bool IsCompleted() const override { return CharacterTask::IsCompleted(); }
-    bool IsCanceled() const override { return CharacterTask::IsCanceled(); }
-    int Priority() const override { return CharacterTask::Priority(); }
-    engine::RoutineHandle Perform(Character* owner) override {
-        return CharacterTask::Perform(owner);
-    }
-    void Complete() override { CharacterTask::Complete(); }
-    void Cancel() override { CharacterTask::Cancel(); }
-    void ResetValues() override { CharacterTask::ResetValues(); }
-
   protected:
     engine::Routine PerformProcess(Character*) override { co_return; }
     void DoOnComplete() override {}
