@@ -8,6 +8,7 @@
 
 #include "engine/data_asset.h"
 #include "game/characters/character_attack.h"
+#include "game/characters/melee_attack.h"
 #include "tests/game/characters/ability_test_support.h"
 
 namespace ability_rage_test {
@@ -148,6 +149,16 @@ TEST_F(RageTest, RaisesThePowerForTheRageTimeWhileTheTaskLastsTheAnimation) {
               (Lines{"During particle.OnDisable", "Start particle.OnDisable", "power 10"}));
     EXPECT_FALSE(m_Rage->m_Enable);
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(RageTest, RaisesAMeleeAttack) {
+    auto* melee = m_Owner->GetSceneObject()->AddComponent<MeleeAttack>();
+    melee->m_AttackPower = 10;
+    m_Fighter->m_DefaultAttack = melee;
+    m_Rage->Perform(m_Owner);
+    EXPECT_EQ(melee->AttackPower(), 20);
+    Frames(21);
+    EXPECT_EQ(melee->AttackPower(), 10);
 }
 
 TEST_F(RageTest, RestoresThePowerReadAtTheStartEvenWhenItWasSetMeanwhile) {
