@@ -27,6 +27,19 @@ void RunSystems(const std::vector<Delegate<void()>>& systems) {
         World::Guarded(system.TargetObject(), [&system] { system(); });
 }
 
+std::vector<Delegate<void()>>& SystemsOf(PlayerLoopSlot slot) {
+    World& world = World::Get();
+    switch (slot) {
+        case PlayerLoopSlot::FixedStep:
+            return world.fixedSystems;
+        case PlayerLoopSlot::Animation:
+            return world.animationSystems;
+        case PlayerLoopSlot::AfterLateUpdate:
+            break;
+    }
+    return world.lateSystems;
+}
+
 const bool kRegistered = StaticState::Register("engine", &ResetEngine);
 }  // namespace
 
@@ -127,6 +140,7 @@ void PlayerLoop::Step(float deltaSeconds) {
     world.RunStarts();
     world.RunFrameCallbacks(World::FrameCallback::Update);
     detail::RunFrameRoutines();
+    RunSystems(world.animationSystems);
     world.RunFrameCallbacks(World::FrameCallback::LateUpdate);
     RunSystems(world.lateSystems);
 
@@ -138,13 +152,11 @@ void PlayerLoop::Step(float deltaSeconds) {
 void PlayerLoop::AddSystem(PlayerLoopSlot slot, const Delegate<void()>& system) {
     if (!system)
         return;
-    World& world = World::Get();
-    (slot == PlayerLoopSlot::FixedStep ? world.fixedSystems : world.lateSystems).push_back(system);
+    SystemsOf(slot).push_back(system);
 }
 
 void PlayerLoop::RemoveSystem(PlayerLoopSlot slot, const Delegate<void()>& system) {
-    World& world = World::Get();
-    auto& systems = slot == PlayerLoopSlot::FixedStep ? world.fixedSystems : world.lateSystems;
+    auto& systems = SystemsOf(slot);
     for (size_t i = systems.size(); i-- > 0;) {
         if (systems[i] == system) {
             systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(i));

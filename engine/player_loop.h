@@ -8,7 +8,8 @@
 //      Starts still due, FixedUpdate, the fixed-step systems (physics and its notices), then
 //      routines waiting for the physics step.
 //   3. Starts still due, then Update.
-//   4. Routines resumed this frame (next frame, seconds, nested routines, conditions).
+//   4. Routines resumed this frame (next frame, seconds, nested routines, conditions), then the
+//      animation systems (animators advance and send their clip events).
 //   5. LateUpdate.
 //   6. The late systems (tweens).
 //   7. Deferred destroys, then a requested scene load.
@@ -50,6 +51,7 @@ class Time {
 enum class PlayerLoopSlot {
     FixedStep,        // after FixedUpdate, before routines waiting for the physics step
     AfterLateUpdate,  // after LateUpdate, before deferred destroys and scene loads
+    Animation,        // after the routines resumed this frame, before LateUpdate
 };
 
 class PlayerLoop {

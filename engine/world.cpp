@@ -81,6 +81,10 @@ bool World::IsPendingDestroy(const Behaviour* behaviour) {
     return behaviour->m_DestroyRequested || IsPendingDestroy(behaviour->m_SceneObject);
 }
 
+bool World::IsPendingDestroy(const Component* component) {
+    return component->m_DestroyRequested || IsPendingDestroy(component->m_SceneObject);
+}
+
 void World::DetachTransform(Transform* transform) {
     std::vector<Transform*>& siblings = transform->m_Parent
                                             ? transform->m_Parent->m_Children

@@ -79,6 +79,7 @@ class World {
     TimeState time;
     std::vector<Delegate<void()>> fixedSystems;
     std::vector<Delegate<void()>> lateSystems;
+    std::vector<Delegate<void()>> animationSystems;
     std::function<double()> realtimeClock;
 
     // ---- scenes ----
@@ -97,6 +98,7 @@ class World {
               bool firstOnly);
     static bool IsPendingDestroy(const SceneObject* object);
     static bool IsPendingDestroy(const Behaviour* behaviour);
+    static bool IsPendingDestroy(const Component* component);
     // Takes a transform out of its parent's children, or its scene's roots.
     static void DetachTransform(Transform* transform);
 

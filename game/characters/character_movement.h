@@ -72,8 +72,8 @@ class CharacterMovement : public CharacterMovementBase {
     engine::Rigidbody* RigidBody() const { return m_RigidBody.Get(); }
     engine::CapsuleCollider* Collider() const { return m_Collider.Get(); }
     // The configured speed, not the current velocity; 0 while the agent is off or stopped.
-    float NavMeshSpeed() const;
-    float MaxSpeed() const { return m_MaxSpeed; }
+    float NavMeshSpeed() const override;
+    float MaxSpeed() const override { return m_MaxSpeed; }
     float DefaultStoppingDistance() const override { return m_DefaultStoppingDistance; }
     const MoveData& LastMove() const { return m_LastMove.Get(); }
 

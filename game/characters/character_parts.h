@@ -7,6 +7,7 @@
 #include "engine/delegate.h"
 #include "engine/transform.h"
 #include "framework/events/custom_event.h"
+#include "game/characters/character_animation_controller.h"
 #include "game/characters/character_component.h"
 #include "game/characters/character_vfx.h"
 
@@ -38,6 +39,10 @@ class CharacterMovementBase : public CharacterComponent {
     virtual engine::Transform* LastTarget() const = 0;
     virtual glm::vec3 LastTargetPosition() const = 0;
     virtual float StoppingDistance() const = 0;
+    // The walking speed the agent is set to and the character's top speed, for the walk blend
+    // of the animation part; a face without an agent reads 0 for both.
+    virtual float NavMeshSpeed() const { return 0; }
+    virtual float MaxSpeed() const { return 0; }
     // Turns flat toward a point, then calls onRotateDone. This form has no body to turn and
     // calls back at once.
     virtual void RotateToward(glm::vec3 /*point*/, const engine::Delegate<void()>& onRotateDone) {
@@ -47,14 +52,6 @@ class CharacterMovementBase : public CharacterComponent {
 
   protected:
     CharacterMovementBase() = default;
-};
-
-class CharacterAnimationController : public CharacterComponent {
-  public:
-    virtual void Play(BaseCharacterAnimation* animation) = 0;
-
-  protected:
-    CharacterAnimationController() = default;
 };
 
 }  // namespace Kelm::Quillmarch::CharacterControlling
