@@ -57,7 +57,7 @@ engine::Routine AbilityRage::PerformProcess(Character* owner) {
     m_Enable = true;
     StartRoutine(RageActivation(owner));
 
-    CharacterControlling::BaseCharacterAnimation* animation = m_Animation.Get();
+    CharacterControlling::CharacterAnimation* animation = m_Animation.Get();
     CharacterControlling::CharacterAnimationController* controller =
         held ? held->GetCharacterAnimationController() : nullptr;
     if (controller != nullptr)

@@ -5,7 +5,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "game/characters/character_interfaces.h"
+#include "game/characters/character_animation.h"
 #include "game/characters/character_task.h"
 
 namespace Kelm::Quillmarch::AbilityManaging::Abilities {
@@ -19,7 +19,7 @@ class AbilityRage : public CharacterControlling::CharacterTask {
     // Multiplier of the attack power.
     float m_PowerAbilityFactor = 0;
     // Played at activation; the task lasts its duration.
-    engine::Ref<CharacterControlling::BaseCharacterAnimation> m_Animation;
+    engine::Ref<CharacterControlling::CharacterAnimation> m_Animation;
     // Effects shown during the rage; either may be unset.
     engine::Ref<engine::SceneObject> m_StartParticle;
     engine::Ref<engine::SceneObject> m_DuringParticle;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "engine/animation_clip.h"
 #include "engine/data_asset.h"
+#include "game/characters/character_animation.h"
 #include "game/characters/character_attack.h"
 #include "game/characters/melee_attack.h"
 #include "tests/game/characters/ability_test_support.h"
@@ -66,15 +68,6 @@ class PlainAttack : public engine::Behaviour, public ITargeteeAttack {
     void ResetValues() override {}
 };
 
-class FixedAnimation : public BaseCharacterAnimation {
-  public:
-    float length = 0.5f;
-    float Duration() const override { return length; }
-    bool IsLoop() const override { return false; }
-    void Initialize() override {}
-    void Play(engine::Animator*) override {}
-};
-
 class RageTest : public AbilityTest {
   public:
     void NoteStart() { Note("start"); }
@@ -93,7 +86,10 @@ class RageTest : public AbilityTest {
         m_Rage = engine::SceneObject::Create("Rage")->AddComponent<AbilityRage>();
         m_Rage->m_AbilityTime = 2;
         m_Rage->m_PowerAbilityFactor = 2;
-        m_Animation = engine::DataAsset::Create<FixedAnimation>("Rage animation");
+        auto* clip = engine::DataAsset::Create<engine::AnimationClip>("Rage clip");
+        clip->m_Length = 0.5f;
+        m_Animation = engine::DataAsset::Create<CharacterAnimation>("Rage animation");
+        m_Animation->m_Clip = clip;
         m_Rage->m_Animation = m_Animation;
         m_Start = MakeParticle("Start particle");
         m_During = MakeParticle("During particle");
@@ -122,7 +118,7 @@ class RageTest : public AbilityTest {
 
     PowerAttack* m_Attack = nullptr;
     AbilityRage* m_Rage = nullptr;
-    FixedAnimation* m_Animation = nullptr;
+    CharacterAnimation* m_Animation = nullptr;
     engine::SceneObject* m_Start = nullptr;
     engine::SceneObject* m_During = nullptr;
 };
@@ -132,7 +128,8 @@ TEST_F(RageTest, RaisesThePowerForTheRageTimeWhileTheTaskLastsTheAnimation) {
     EXPECT_EQ(Only("start"), Lines{"start"});
     EXPECT_EQ(Only("power"), Lines{"power 20"});
     EXPECT_EQ(Only("animation.Play"),
-              Lines{"animation.Play Rage animation (ability_rage_test.FixedAnimation)"});
+              Lines{"animation.Play Rage animation "
+                    "(Kelm.Quillmarch.CharacterControlling.CharacterAnimation)"});
     EXPECT_TRUE(m_Rage->m_Enable);
     EXPECT_EQ(Switches(), (Lines{"Start particle.OnEnable", "During particle.OnEnable"}));
     EXPECT_EQ(m_Start->GetTransform()->Position(), glm::vec3(3, 0, 4));
