@@ -21,10 +21,21 @@ void CheckPositiveFinite(float value, const char* name) {
         throw ArgumentOutOfRangeException(name, "The value must be positive and finite.");
 }
 
+// Systems may add or remove systems while they run, so each pass works on a copy. The copy reuses
+// one buffer per nesting depth, so a steady frame allocates nothing.
 void RunSystems(const std::vector<Delegate<void()>>& systems) {
-    std::vector<Delegate<void()>> snapshot = systems;
+    static std::vector<std::vector<Delegate<void()>>> buffers;
+    static size_t depth = 0;
+    if (buffers.size() <= depth)
+        buffers.emplace_back();
+    std::vector<Delegate<void()>> snapshot = std::move(buffers[depth]);
+    snapshot.assign(systems.begin(), systems.end());
+    ++depth;
     for (const auto& system : snapshot)
         World::Guarded(system.TargetObject(), [&system] { system(); });
+    --depth;
+    snapshot.clear();
+    buffers[depth] = std::move(snapshot);
 }
 
 std::vector<Delegate<void()>>& SystemsOf(PlayerLoopSlot slot) {

@@ -63,6 +63,8 @@ std::string DerivedName(const Registry& registry, const std::type_info& type) {
     ReplaceAll(name, "(anonymous namespace)::", "");
     ReplaceAll(name, "::", ".");
     ReplaceAll(name, " >", ">");
+    // Engine objects travel as pointers; the system names such a reference by its type alone.
+    ReplaceAll(name, "*", "");
     return name;
 }
 

@@ -22,10 +22,13 @@ using Framework::GenericEventSystem::EventList;
 
 namespace {
 
-// Argument lists of events and actions write the prop list the way the system writes lists.
-[[maybe_unused]] const bool kPropListNamed = [] {
+// Argument lists of events and actions write the prop list and the character set the way the
+// system writes its collections.
+[[maybe_unused]] const bool kCollectionsNamed = [] {
     engine::RegisterTypeName(typeid(PushComponentList),
                              "List<Kelm.Quillmarch.CharacterControlling.PushComponent>");
+    engine::RegisterTypeName(typeid(CharacterSet),
+                             "HashSet<Kelm.Quillmarch.CharacterControlling.Character>");
     return true;
 }();
 

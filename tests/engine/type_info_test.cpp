@@ -60,6 +60,11 @@ TEST(TypeInfo, FullAndShortNames) {
          "Kelm.Framework.GenericEventSystem.CustomEvent<int, float>", "CustomEvent<int, float>"},
         {TypeOf<CustomEvent<>>(), "Kelm.Framework.GenericEventSystem.CustomEvent<>",
          "CustomEvent<>"},
+        // Object references are named by their type, as arguments of events too.
+        {TypeOf<engine_test::Outer*>(), "engine_test.Outer", "Outer"},
+        {TypeOf<CustomEvent<engine_test::Outer*>>(),
+         "Kelm.Framework.GenericEventSystem.CustomEvent<engine_test.Outer>",
+         "CustomEvent<engine_test.Outer>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.info.full_name, c.full);

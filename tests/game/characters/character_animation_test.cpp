@@ -383,7 +383,7 @@ TEST_F(AnimationPartTest, PublishesPlayAndNoEvents) {
     MakeAnimated();
     auto actions = PublishedActions(*m_Part);
     EXPECT_EQ(ActionNames(actions), (Lines{"Play"}));
-    EXPECT_EQ(ActionArgTypes(actions), (Lines{"BaseCharacterAnimation*"}));
+    EXPECT_EQ(ActionArgTypes(actions), (Lines{"BaseCharacterAnimation"}));
     std::vector<BaseEvent*> events;
     m_Part->AddEvents(EventList(events));
     EXPECT_TRUE(events.empty());
@@ -517,7 +517,7 @@ TEST_F(NoticeTest, AnimationEventRaisesItsEventsAndPublishesThem) {
     auto actions = PublishedActions(*notices);
     EXPECT_EQ(ActionNames(actions), (Lines{"StartEvent", "EndEvent"}));
     EXPECT_EQ(ActionArgTypes(actions),
-              (Lines{"BaseCharacterAnimation*", "BaseCharacterAnimation*"}));
+              (Lines{"BaseCharacterAnimation", "BaseCharacterAnimation"}));
     std::vector<BaseEvent*> events;
     notices->AddEvents(EventList(events));
     EXPECT_EQ(events, (std::vector<BaseEvent*>{&notices->OnStart, &notices->OnEnd}));

@@ -69,7 +69,7 @@ TEST_F(LinkTest, AssetPublishesTheFourMoveForms) {
     auto actions = PublishedActions(*m_Asset);
     EXPECT_EQ(ActionNames(actions), (Lines{"Move", "Move", "Move", "Move"}));
     EXPECT_EQ(ActionArgTypes(actions),
-              (Lines{"Vector3", "Vector3, float", "Transform*", "Transform*, float"}));
+              (Lines{"Vector3", "Vector3, float", "Transform", "Transform, float"}));
 }
 
 struct KillCase {

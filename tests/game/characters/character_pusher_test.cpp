@@ -203,7 +203,7 @@ TEST_F(PusherTest, PublishesFourActionsWiredLikeThePushEvents) {
     EXPECT_EQ(ActionNames(actions),
               (Lines{"PushCharacters", "PushProps", "PushTargetCharacters", "PushTargetProps"}));
     EXPECT_EQ(ActionArgTypes(actions),
-              (Lines{"Transform*, CharacterSet",
+              (Lines{"Transform, HashSet<Kelm.Quillmarch.CharacterControlling.Character>",
                      "Vector3, List<Kelm.Quillmarch.CharacterControlling.PushComponent>", "", ""}));
     // The attack's push events take the pusher's actions as they are.
     auto* attack = engine::SceneObject::Create("Attack")->AddComponent<MeleeAttack>();

@@ -385,7 +385,7 @@ TEST_F(VfxTest, PublishesNoEventsAndItsFiveActionsInOrder) {
                      "EnableTrials", "DisableTrials"}));
     EXPECT_EQ(
         foundation_test::ActionArgTypes(actions),
-        (Lines{"float, float", "", "", "BaseCharacterAnimation*", "BaseCharacterAnimation*"}));
+        (Lines{"float, float", "", "", "BaseCharacterAnimation", "BaseCharacterAnimation"}));
 }
 
 }  // namespace character_vfx_test

@@ -395,8 +395,8 @@ TEST_F(MovementTest, PublishesItsEventsAndActionsInOrder) {
     auto actions = PublishedActions(*m_Movement);
     EXPECT_EQ(ActionNames(actions), (Lines{"Move", "Move", "Move", "Move", "Continue", "StopMove",
                                            "Push", "ResetValues"}));
-    EXPECT_EQ(ActionArgTypes(actions), (Lines{"Vector3", "Vector3, float", "Transform*",
-                                              "Transform*, float", "", "", "Vector3", ""}));
+    EXPECT_EQ(ActionArgTypes(actions), (Lines{"Vector3", "Vector3, float", "Transform",
+                                              "Transform, float", "", "", "Vector3", ""}));
 }
 
 TEST_F(MovementTest, MoveTargetsWalksTheListAndReportsTheEnd) {
