@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -9,6 +10,7 @@
 #include "engine/exceptions.h"
 #include "engine/log.h"
 #include "engine/text.h"
+#include "engine/type_info.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -16,6 +18,13 @@ using Framework::GenericEventSystem::ActionList;
 using Framework::GenericEventSystem::EventList;
 
 namespace {
+
+// Argument lists of events and actions write the survivors the way the system writes them.
+[[maybe_unused]] const bool kCharacterListNamed = [] {
+    engine::RegisterTypeName(typeid(CharacterList),
+                             "IReadOnlyList<Kelm.Quillmarch.CharacterControlling.Character>");
+    return true;
+}();
 
 using MemberList = std::vector<engine::Ref<Character>>;
 

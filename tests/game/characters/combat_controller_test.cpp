@@ -215,14 +215,14 @@ TEST_F(CombatTest, PublishesItsEventsAndActions) {
     EXPECT_EQ(ActionNames(actions), (Lines{"StartFight", "AddCharacter", "RemoveCharacter",
                                            "AddOpponent", "RemoveOpponent"}));
     EXPECT_EQ(ActionArgTypes(actions),
-              (Lines{"", "Character*", "Character*", "Character*", "Character*"}));
+              (Lines{"", "Character", "Character", "Character", "Character"}));
 
     auto* asset = engine::DataAsset::Create<CombatControllerAsset>("Link");
     auto assetActions = PublishedActions(*asset);
     EXPECT_EQ(ActionNames(assetActions),
               (Lines{"AddCharacter", "RemoveCharacter", "AddOpponent", "RemoveOpponent"}));
     EXPECT_EQ(ActionArgTypes(assetActions),
-              (Lines{"Character*", "Character*", "Character*", "Character*"}));
+              (Lines{"Character", "Character", "Character", "Character"}));
 }
 
 // Which opponent the hero (at the origin) goes for, and whether it walks or attacks.
