@@ -85,12 +85,14 @@ void CombatController::Add(MemberList& list, Character* member, bool opponents) 
         return;
     }
     list.emplace_back(member);
+    FollowDeath(member->Fighter(), opponents);
+}
+
+void CombatController::FollowDeath(CharacterFighter* fighter, bool opponents) {
     if (opponents)
-        member->Fighter()->m_OnDie.AddListener(
-            engine::Bind<&CombatController::OnDieOpponents>(this));
+        fighter->m_OnDie.AddListener(engine::Bind<&CombatController::OnDieOpponents>(this));
     else
-        member->Fighter()->m_OnDie.AddListener(
-            engine::Bind<&CombatController::OnDieCharacter>(this));
+        fighter->m_OnDie.AddListener(engine::Bind<&CombatController::OnDieCharacter>(this));
 }
 
 void CombatController::AddCharacter(Character* character) {
@@ -114,28 +116,22 @@ void CombatController::StartFight() {
         return;
     m_IsFightStarted = true;
     m_IsFightEnded = false;
-    // Copies: a death inside a look shrinks the lists while they are walked.
-    MemberList opponents = m_Opponents;
-    for (const engine::Ref<Character>& entry : opponents) {
-        Character* opponent = entry.Get();
-        if (opponent == nullptr)
-            continue;
-        CheckCharacterAction(opponent);
-        if (entry && opponent->Fighter())
-            opponent->Fighter()->m_OnDie.AddListener(
-                engine::Bind<&CombatController::OnDieOpponents>(this));
-    }
-    MemberList characters = m_Characters;
-    for (const engine::Ref<Character>& entry : characters) {
-        Character* character = entry.Get();
-        if (character == nullptr)
-            continue;
-        CheckCharacterAction(character);
-        if (entry && character->Fighter())
-            character->Fighter()->m_OnDie.AddListener(
-                engine::Bind<&CombatController::OnDieCharacter>(this));
-    }
+    DriveSide(m_Opponents, true);
+    DriveSide(m_Characters, false);
     OnStartFight.Invoke();
+}
+
+void CombatController::DriveSide(const MemberList& side, bool opponents) {
+    // A copy: a death inside a look shrinks the list while it is walked.
+    MemberList members = side;
+    for (const engine::Ref<Character>& entry : members) {
+        Character* member = entry.Get();
+        if (member == nullptr)
+            continue;
+        CheckCharacterAction(member);
+        if (CharacterFighter* fighter = member->Fighter())
+            FollowDeath(fighter, opponents);
+    }
 }
 
 void CombatController::CheckCharacterAction(Character* member) {

@@ -66,6 +66,10 @@ class CombatController : public Framework::GenericEventSystem::EventableBehaviou
   private:
     void CleanLists();
     void Add(std::vector<engine::Ref<Character>>& list, Character* member, bool opponents);
+    // Subscribes the death handler of the side.
+    void FollowDeath(CharacterFighter* fighter, bool opponents);
+    // Looks once for every member of the side, then follows its death.
+    void DriveSide(const std::vector<engine::Ref<Character>>& side, bool opponents);
     void CheckCharacterAction(Character* member);
     OpponentData FindNearestOpponent(Character* member) const;
     static OpponentData FindByDistance(const std::vector<engine::Ref<Character>>& list,
