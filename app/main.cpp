@@ -1,79 +1,111 @@
-// The headless program: registers a small scene, runs the frame loop for a number of seconds and
-// writes what happens to the log. It grows into the full game as the game layer is built.
+// The headless program: runs a fight between two groups in the frame loop and writes what happens
+// to the log (every hit, every death, the start and the end of the fight, and its outcome). It
+// grows into the full game as the game layer is built.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "app/fight_world.h"
 #include "engine/behaviour.h"
 #include "engine/log.h"
 #include "engine/player_loop.h"
-#include "engine/routine.h"
 #include "engine/scene.h"
-#include "engine/scene_object.h"
 #include "engine/text.h"
-#include "framework/events/custom_event.h"
 
 namespace {
 
-using Kelm::Framework::GenericEventSystem::CustomEvent;
+using namespace fight_demo;
 
-// Raises its event once a second of game time, from a routine.
-class Beacon : public engine::Behaviour {
+// Reports the fight as it goes; lives on the combat object of the scene.
+class FightReporter : public engine::Behaviour {
   public:
-    CustomEvent<int> OnPulse;
+    engine::Ref<CombatController> m_Controller;
+
+    void Watch(Character* character) {
+        CharacterFighter* fighter = character->Fighter();
+        // The fighter's events carry no owner for hits, so each hit is reported through a
+        // small listener that knows whom it belongs to.
+        fighter->m_OnGetDamage.AddListener(engine::Delegate<void(float, float)>::Callable(
+            [character = engine::Ref<Character>(character)](float damage, float health) {
+                if (character)
+                    engine::Log::Info(fmt::format("{0} takes {1} and has {2} left",
+                                                  character->GetSceneObject()->Name(),
+                                                  engine::ToText(damage), engine::ToText(health)));
+            }));
+        fighter->m_OnDie.AddListener(engine::Bind<&FightReporter::OnDie>(this));
+    }
+
+    void OnStart() { engine::Log::Info("The fight starts"); }
+    void OnEnd(const CharacterList& survivors) {
+        std::string names;
+        for (Character* survivor : survivors)
+            names += (names.empty() ? "" : ", ") + survivor->GetSceneObject()->Name();
+        engine::Log::Info(fmt::format("The fight ends at {0} s; survivors: {1}",
+                                      engine::ToText(engine::Time::GameTime()),
+                                      names.empty() ? "none" : names));
+    }
+    void OnDie(Character* character) {
+        engine::Log::Info(character->GetSceneObject()->Name() + " falls");
+    }
 
   protected:
-    void Start() override { StartRoutine(Pulse()); }
-
-  private:
-    engine::Routine Pulse() {
-        for (int count = 1;; ++count) {
-            co_await engine::WaitForSeconds(1.0f);
-            OnPulse.Invoke(count);
-        }
+    void Start() override {
+        if (!m_Controller)
+            return;
+        m_Controller->OnStartFight.AddListener(engine::Bind<&FightReporter::OnStart>(this));
+        m_Controller->OnEndFight.AddListener(engine::Bind<&FightReporter::OnEnd>(this));
     }
 };
 
-// Listens to a beacon and reports each pulse.
-class Listener : public engine::Behaviour {
-  public:
-    engine::Ref<Beacon> m_Beacon;
+std::unique_ptr<FightWorld> g_World;
 
-    void OnPulse(int count) {
-        engine::Log::Info("Pulse " + engine::ToText(count) + " at " +
-                              engine::ToText(engine::Time::GameTime()) + " s",
-                          this);
-    }
+void BuildFightScene() {
+    g_World = std::make_unique<FightWorld>();
+    FightWorld* world = g_World.get();
+    world->win->m_LogOnInvoke = true;
+    world->lose->m_LogOnInvoke = true;
 
-  protected:
-    void OnEnable() override {
-        if (m_Beacon)
-            m_Beacon->OnPulse.AddListener(engine::Bind<&Listener::OnPulse>(this));
-    }
-    void OnDisable() override {
-        if (m_Beacon)
-            m_Beacon->OnPulse.RemoveListener(engine::Bind<&Listener::OnPulse>(this));
-    }
-};
+    // Three sturdy knights against four quick, frail raiders.
+    FighterSetup knight;
+    knight.health = 120;
+    knight.defense = 20;
+    knight.power = 14;
+    FighterSetup raider;
+    raider.health = 60;
+    raider.power = 9;
+    raider.attackSpeed = 140;
+    raider.walkSpeed = 4;
+    for (int i = 0; i < 3; ++i)
+        world->AddFighter("Knight " + engine::ToText(i + 1), Side::Player, {-6, 0, -3 + 3.0f * i},
+                          knight);
+    for (int i = 0; i < 4; ++i)
+        world->AddFighter("Raider " + engine::ToText(i + 1), Side::Enemy, {6, 0, -4.5f + 3.0f * i},
+                          raider);
 
-void BuildDemoScene() {
-    auto* beacon = engine::SceneObject::Create("Beacon")->AddComponent<Beacon>();
-    auto* listener = engine::SceneObject::Create("Listener")->AddComponent<Listener>();
-    listener->m_Beacon = beacon;
+    auto* reporter = world->controller->GetSceneObject()->AddComponent<FightReporter>();
+    reporter->m_Controller = world->controller;
+    for (const auto& fighter : world->fighters)
+        reporter->Watch(fighter.Get());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    float seconds = argc > 1 ? std::strtof(argv[1], nullptr) : 5.0f;
+    float seconds = argc > 1 ? std::strtof(argv[1], nullptr) : 120.0f;
     if (!(seconds > 0 && seconds < 3600))
-        seconds = 5.0f;
-    engine::SceneManager::RegisterScene("Demo", &BuildDemoScene);
-    engine::SceneManager::LoadScene("Demo");
+        seconds = 120.0f;
+    engine::SceneManager::RegisterScene("Fight", &BuildFightScene);
+    engine::SceneManager::LoadScene("Fight");
     const float frame = 1.0f / 60.0f;
-    int frames = static_cast<int>(std::lround(seconds / frame));
-    for (int i = 0; i < frames; ++i)
-        engine::PlayerLoop::Step(frame);
-    engine::Log::Info("Ran " + engine::ToText(frames) + " frames");
-    return 0;
+    // The scene loads at the end of the first frame; its characters reset on the next.
+    engine::PlayerLoop::Step(frame);
+    engine::PlayerLoop::Step(frame);
+    g_World->controller->StartFight();
+    int limit = static_cast<int>(std::lround(seconds / frame));
+    int frames = g_World->RunToEnd(frame, limit);
+    engine::Log::Info("Ran " + engine::ToText(frames + 2) + " frames");
+    return g_World->controller->IsFightEnded() ? 0 : 1;
 }

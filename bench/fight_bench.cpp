@@ -13,11 +13,11 @@
 #include "engine/log.h"
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
-#include "tests/game/characters/fight_fixture.h"
+#include "app/fight_world.h"
 
 namespace {
 
-using namespace fight_fixture;
+using namespace fight_demo;
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kPerRow = 10;

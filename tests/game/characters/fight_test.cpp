@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_test_fixture.h"
-#include "tests/game/characters/fight_fixture.h"
+#include "app/fight_world.h"
 
 namespace fight_test {
 
 using engine_test::Journal;
 using engine_test::Lines;
-using namespace fight_fixture;
+using namespace fight_demo;
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kLimit = 30 * 60;  // a minute of play

@@ -4,7 +4,8 @@
 // animator whose attack clip marks the impact with a "ForwardEvent", the forwarder, the wiring
 // records (impact -> MeleeAttack.ApplayDamage, push event -> CharacterPusher.PushCharacters) and
 // the animation part; a combat controller with both sides and a victory decider with win and
-// lose asset events. Shared by the fight test and the fight benchmark (no test framework here).
+// lose asset events. The program's demo fight, the fight test and the fight benchmark all use it
+// (no test framework here).
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@
 #include "game/characters/fight_victory_decider.h"
 #include "game/characters/melee_attack.h"
 
-namespace fight_fixture {
+namespace fight_demo {
 
 using namespace Kelm::Quillmarch::CharacterControlling;
 using Kelm::Framework::AnimationManaging::AnimationEventForwarder;
@@ -259,4 +260,4 @@ class FightWorld {
     }
 };
 
-}  // namespace fight_fixture
+}  // namespace fight_demo
