@@ -14,38 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/delegate.h"
 #include "framework/events/custom_event.h"
 
-namespace {
-size_t g_Allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free; once inlined, the compiler would see new paired with
-// free and warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
+using bench::g_Allocations;
 
 namespace {
 using Kelm::Framework::GenericEventSystem::CustomEvent;

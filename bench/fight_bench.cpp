@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/fight_world.h"
 #include "engine/log.h"
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
-#include "app/fight_world.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 // Tween costs per frame: 1000 live value tweens, 1000 live transform moves and 100 looping
 // sequences of ten tweens, each in an otherwise empty world. Every tween loops without end, so
 // the frames measured are the steady state; allocations are counted through the global operator
-// new; the player loop's copy of its system list costs one per frame on its own (see the run
-// with 0 tweens), the tweens should add none.
+// new; a steady frame should allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -10,41 +9,14 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/player_loop.h"
 #include "engine/scene_object.h"
 #include "engine/static_state.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
 
-namespace {
-size_t g_Allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free; once inlined, the compiler would see new paired with
-// free and warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    ++g_Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
+using bench::g_Allocations;
 
 namespace {
 
