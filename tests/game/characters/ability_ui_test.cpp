@@ -200,6 +200,7 @@ TEST_F(AbilityUITest, WatchesTheEnergyOnlyWhileEnabled) {
 TEST_F(AbilityUITest, PublishesActivate) {
     foundation_test::Actions actions = foundation_test::PublishedActions(*m_UI);
     EXPECT_EQ(foundation_test::ActionNames(actions), (std::vector<std::string>{"Activate"}));
+    EXPECT_EQ(foundation_test::ActionArgTypes(actions), (std::vector<std::string>{""}));
     foundation_test::CallAction(actions[0]);
     EXPECT_TRUE(m_UI->IsCountingDown());
 }
