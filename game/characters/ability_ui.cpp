@@ -36,6 +36,10 @@ void AbilityUI::Start() {
 
 void AbilityUI::OnEnable() {
     EventableBehaviour::OnEnable();
+    // A countdown stopped by deactivating the button would leave it grey with a stale number
+    // for good; it ends as its routine would have.
+    if (m_CoolDownTime.Get() > 0 && !IsCountingDown())
+        EndCoolingDown();
     FloatResource* energy = m_EnergyBar.Get();
     if (energy == nullptr) {
         engine::Log::Error(
@@ -100,6 +104,10 @@ engine::Routine AbilityUI::CoolingDown() {
         co_await engine::NextFrame();
         m_CoolDownTime = m_CoolDownTime.Get() - engine::Time::DeltaTime();
     }
+    EndCoolingDown();
+}
+
+void AbilityUI::EndCoolingDown() {
     m_CoolDownTime = 0.0f;
     UpdateCoolDown(0);
     m_CoolingDown = engine::RoutineHandle();

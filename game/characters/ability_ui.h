@@ -45,6 +45,7 @@ class AbilityUI : public Framework::GenericEventSystem::EventableBehaviour {
     Ability* LinkedAbility() const;
     void StartCoolingDown(Ability* ability);
     engine::Routine CoolingDown();
+    void EndCoolingDown();
     void UpdateCoolDown(float seconds);
     void CheckAbilityReadiness();
     void CheckReadinessOnEnergyChange(float energy);

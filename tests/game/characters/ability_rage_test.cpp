@@ -326,6 +326,8 @@ TEST_F(RageTest, PublishesTheTaskEventsAndSetsFactorAndDurationThroughItsActions
     foundation_test::Actions actions = foundation_test::PublishedActions(*m_Rage);
     ASSERT_EQ(foundation_test::ActionNames(actions),
               (std::vector<std::string>{"SetPowerFactor", "SetDuration"}));
+    EXPECT_EQ(foundation_test::ActionArgTypes(actions),
+              (std::vector<std::string>{"float", "float"}));
     foundation_test::CallAction(actions[0], 1.5f);
     foundation_test::CallAction(actions[1], 4.0f);
     EXPECT_EQ(m_Rage->m_PowerAbilityFactor, 1.5f);

@@ -139,6 +139,29 @@ TEST_F(AbilityUITest, TheOverlayFollowsTheEnergyAfterTheCountdown) {
     EXPECT_TRUE(OverlayShown());
 }
 
+TEST_F(AbilityUITest, ACountdownCutShortByHidingTheButtonEndsWhenItIsShownAgain) {
+    m_UI->Activate();
+    Frames(5);
+    engine::SceneObject* button = m_UI->GetSceneObject();
+    button->SetActive(false);  // the countdown routine stops with the object
+    Frames(15);                // the ability is ready again meanwhile
+    ASSERT_TRUE(m_Ability->IsReady());
+    button->SetActive(true);
+    EXPECT_EQ(m_UI->CoolDownTime(), 0);
+    EXPECT_EQ(m_Time->GetText(), "");
+    EXPECT_EQ(m_Fill->FillAmount(), 0);
+    EXPECT_FALSE(OverlayShown());
+
+    // Disabling only the component leaves the countdown running.
+    m_UI->Activate();
+    Frames(2);
+    m_UI->SetEnabled(false);
+    m_UI->SetEnabled(true);
+    EXPECT_TRUE(m_UI->IsCountingDown());
+    EXPECT_TRUE(OverlayShown());
+    EXPECT_EQ(m_Time->GetText(), "1");
+}
+
 TEST_F(AbilityUITest, ACountdownStepThatCannotEndStepsByFramesWithOneError) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (float interval : {0.0f, -0.05f, nan}) {
@@ -200,6 +223,7 @@ TEST_F(AbilityUITest, WatchesTheEnergyOnlyWhileEnabled) {
 TEST_F(AbilityUITest, PublishesActivate) {
     foundation_test::Actions actions = foundation_test::PublishedActions(*m_UI);
     EXPECT_EQ(foundation_test::ActionNames(actions), (std::vector<std::string>{"Activate"}));
+    EXPECT_EQ(foundation_test::ActionArgTypes(actions), (std::vector<std::string>{""}));
     foundation_test::CallAction(actions[0]);
     EXPECT_TRUE(m_UI->IsCountingDown());
 }
