@@ -218,6 +218,63 @@ TEST_F(AnimatorTest, EventAtTimeZeroIsSentWhenTheStateStarts) {
     EXPECT_FLOAT_EQ(animator->StateTime(), 0.1f);
 }
 
+// Quarter-second frames land exactly on the events at 0, 0.5 and 1 of a one-second clip: each
+// crossing is sent once, in the frame that reaches it, at the clip's start and end and at a
+// loop's wrap (the end of a pass before the start of the next); Play starts the state again and
+// its events are sent again; the end events of a clip that does not loop come before its exit
+// transition. Entries: "<tag> <frame> <state>".
+TEST_F(AnimatorTest, EventsOnFrameBoundariesAreSentOncePerCrossing) {
+    struct Case {
+        const char* name;
+        bool loop;
+        bool exit;  // an end-of-clip transition to Rest
+        Lines sent;
+    };
+    const std::vector<Case> cases = {
+        {"once through",
+         false,
+         false,
+         {"start 1 Swing", "mid 2 Swing", "end 4 Swing", "start 7 Swing", "mid 8 Swing"}},
+        {"exit at the end",
+         false,
+         true,
+         {"start 1 Swing", "mid 2 Swing", "end 4 Swing", "start 7 Swing", "mid 8 Swing"}},
+        {"looping",
+         true,
+         false,
+         {"start 1 Swing", "mid 2 Swing", "end 4 Swing", "start 4 Swing", "mid 6 Swing",
+          "start 7 Swing", "mid 8 Swing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ResetEngine();
+        Journal().clear();
+        AnimationClip* clip = Clip("SwingClip", 1, c.loop);
+        for (const auto& [time, tag] :
+             std::vector<std::pair<float, const char*>>{{0, "start"}, {0.5f, "mid"}, {1, "end"}})
+            clip->AddEvent(time, "Take", engine::DataAsset::Create<Tag>(tag));
+        auto* controller = engine::DataAsset::Create<AnimatorController>("Boundaries");
+        controller->AddState("Swing", clip);
+        controller->AddState("Rest", Clip("RestClip", 1, true));
+        if (c.exit)
+            controller->AddTransition("Swing", "Rest").m_AtEnd = true;
+        Animator* animator = Animated(controller);
+        m_Probe->hook = [animator](Probe&) {
+            std::string& entry = Journal().back();
+            const size_t tagEnd = entry.find(" (");
+            entry = fmt::format("{} {} {}",
+                                entry.substr(std::string("Hero.Take ").size(),
+                                             tagEnd - std::string("Hero.Take ").size()),
+                                Time::FrameCount(), animator->CurrentStateName());
+        };
+        Frames(6, 0.25f);
+        animator->Play("Swing");
+        Frames(2, 0.25f);
+        EXPECT_EQ(Journal(), c.sent);
+        EXPECT_EQ(animator->CurrentStateName(), "Swing");
+    }
+}
+
 TEST_F(AnimatorTest, TriggerStartsTheAttackWhichReturnsToTheDefaultStateAtItsEnd) {
     Animator* animator = Animated(Fighter());
     Frames(1);

@@ -262,20 +262,38 @@ TEST_F(AnimationPartTest, DeactivationStopsTheRoutinesWithoutBlockingLaterStarts
     EXPECT_EQ(m_Part->DoingAnimation(), nullptr) << "Next's end timer ran";
 }
 
-// "Attack Speed" is the animation's duration over the default attack's, for every animation.
+// "Attack Speed" is the animation's duration over the default attack's, for every animation:
+// also one refused by priority, and a random one after it chose its member.
 TEST_F(AnimationPartTest, AttackSpeedFitsTheAnimationToTheAttackDuration) {
+    enum class Kind { Accepted, Refused, Random };
     struct Case {
         float animation;
         float attack;
         float speed;
+        Kind kind = Kind::Accepted;
     };
-    for (const Case c : {Case{1.2f, 0.6f, 2}, Case{0.5f, 1, 0.5f}, Case{0, 1, 0}}) {
-        SCOPED_TRACE(fmt::format("{} / {}", c.animation, c.attack));
+    for (const Case c : {Case{1.2f, 0.6f, 2}, Case{0.5f, 1, 0.5f}, Case{0, 1, 0},
+                         Case{1.5f, 0.5f, 3, Kind::Refused}, Case{1.2f, 0.6f, 2, Kind::Random}}) {
+        SCOPED_TRACE(
+            fmt::format("{} / {}, kind {}", c.animation, c.attack, static_cast<int>(c.kind)));
         engine::ResetEngine();
+        m_Log.Clear();
         MakeAnimated();
         m_Attack->duration = c.attack;
-        m_Part->Play(Animation("Swing", 0, c.animation));
+        BaseCharacterAnimation* played = Animation("Swing", 0, c.animation);
+        if (c.kind == Kind::Refused)
+            m_Part->Play(Animation("Die", 10, 2));
+        if (c.kind == Kind::Random) {
+            auto* random = engine::DataAsset::Create<RandomCharacterAnimation>("Any Swing");
+            random->m_Animations.push_back(played);
+            played = random;
+        }
+        m_Part->Play(played);
         EXPECT_FLOAT_EQ(m_Animator->GetFloat("Attack Speed"), c.speed);
+        if (c.kind == Kind::Refused) {
+            EXPECT_EQ(m_Part->WillingAnimation(), played);
+        }
+        EXPECT_TRUE(Errors().empty());
     }
 }
 
@@ -516,8 +534,7 @@ TEST_F(NoticeTest, AnimationEventRaisesItsEventsAndPublishesThem) {
 
     auto actions = PublishedActions(*notices);
     EXPECT_EQ(ActionNames(actions), (Lines{"StartEvent", "EndEvent"}));
-    EXPECT_EQ(ActionArgTypes(actions),
-              (Lines{"BaseCharacterAnimation", "BaseCharacterAnimation"}));
+    EXPECT_EQ(ActionArgTypes(actions), (Lines{"BaseCharacterAnimation", "BaseCharacterAnimation"}));
     std::vector<BaseEvent*> events;
     notices->AddEvents(EventList(events));
     EXPECT_EQ(events, (std::vector<BaseEvent*>{&notices->OnStart, &notices->OnEnd}));
