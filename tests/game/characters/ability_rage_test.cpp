@@ -42,30 +42,10 @@ class PowerAttack : public CharacterAttack, public ITargeteeAttack {
 };
 
 // An attack a fighter accepts that is no CharacterAttack.
-class PlainAttack : public engine::Behaviour, public ITargeteeAttack {
+class PlainAttack : public IdleAttack {
   public:
-    float AttackDuration() const override { return 1; }
     float AttackPower() const override { return 10; }
     void SetAttackPower(float value) override { Note("power " + engine::ToText(value)); }
-    void SetAttackDuration(float) override {}
-    Character* Target() const override { return nullptr; }
-    void SetTarget(Character*) override {}
-    void AddOnStart(const Callback&) override {}
-    void RemoveOnStart(const Callback&) override {}
-    void AddOnComplete(const Callback&) override {}
-    void RemoveOnComplete(const Callback&) override {}
-    void AddOnCancel(const Callback&) override {}
-    void RemoveOnCancel(const Callback&) override {}
-    void AddOnEnd(const Callback&) override {}
-    void RemoveOnEnd(const Callback&) override {}
-    bool IsRunning() const override { return false; }
-    bool IsCompleted() const override { return true; }
-    bool IsCanceled() const override { return false; }
-    int Priority() const override { return 0; }
-    engine::RoutineHandle Perform(Character*) override { return {}; }
-    void Complete() override {}
-    void Cancel() override {}
-    void ResetValues() override {}
 };
 
 class RageTest : public AbilityTest {

@@ -49,31 +49,11 @@ class NotedAnimation : public BaseCharacterAnimation {
 };
 
 // A default attack that only has a duration.
-class StubAttack : public engine::Behaviour, public ITargeteeAttack {
+class StubAttack : public IdleAttack {
   public:
     float duration = 1;
 
-    void AddOnStart(const Callback&) override {}
-    void RemoveOnStart(const Callback&) override {}
-    void AddOnComplete(const Callback&) override {}
-    void RemoveOnComplete(const Callback&) override {}
-    void AddOnCancel(const Callback&) override {}
-    void RemoveOnCancel(const Callback&) override {}
-    void AddOnEnd(const Callback&) override {}
-    void RemoveOnEnd(const Callback&) override {}
-    bool IsRunning() const override { return false; }
-    bool IsCompleted() const override { return false; }
-    bool IsCanceled() const override { return false; }
-    int Priority() const override { return 0; }
-    engine::RoutineHandle Perform(Character*) override { return {}; }
-    void Complete() override {}
-    void Cancel() override {}
-    void ResetValues() override {}
-    Character* Target() const override { return nullptr; }
-    void SetTarget(Character*) override {}
     float AttackDuration() const override { return duration; }
-    float AttackPower() const override { return 0; }
-    void SetAttackPower(float) override {}
     void SetAttackDuration(float value) override { duration = value; }
 };
 

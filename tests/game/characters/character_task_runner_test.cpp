@@ -224,28 +224,13 @@ TEST_F(TaskRunnerTest, CompletionListenerMayQueueTheNextTask) {
 }
 
 // A task that is not an engine object and ends as soon as it is performed.
-class InstantTask : public ICharacterTask {
+class InstantTask : public IdleTaskOperations {
   public:
     std::string name;
-    void AddOnStart(const Callback&) override {}
-    void RemoveOnStart(const Callback&) override {}
-    void AddOnComplete(const Callback&) override {}
-    void RemoveOnComplete(const Callback&) override {}
-    void AddOnCancel(const Callback&) override {}
-    void RemoveOnCancel(const Callback&) override {}
-    void AddOnEnd(const Callback&) override {}
-    void RemoveOnEnd(const Callback&) override {}
-    bool IsRunning() const override { return false; }
-    bool IsCompleted() const override { return true; }
-    bool IsCanceled() const override { return false; }
-    int Priority() const override { return 0; }
     engine::RoutineHandle Perform(Character*) override {
         Note("perform " + name);
         return {};
     }
-    void Complete() override {}
-    void Cancel() override {}
-    void ResetValues() override {}
 };
 
 TEST_F(TaskRunnerTest, TaskEndingInTheFirstPassLetsTheCompletionListenerStartAgain) {

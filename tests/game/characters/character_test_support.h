@@ -133,6 +133,39 @@ class NotedFighter : public CharacterFighter {
     }
 };
 
+// The operations of a task that never runs and has nothing to notify; doubles that need only a
+// few task operations derive from it and override those.
+class IdleTaskOperations : public virtual ICharacterTask {
+  public:
+    void AddOnStart(const Callback&) override {}
+    void RemoveOnStart(const Callback&) override {}
+    void AddOnComplete(const Callback&) override {}
+    void RemoveOnComplete(const Callback&) override {}
+    void AddOnCancel(const Callback&) override {}
+    void RemoveOnCancel(const Callback&) override {}
+    void AddOnEnd(const Callback&) override {}
+    void RemoveOnEnd(const Callback&) override {}
+    bool IsRunning() const override { return false; }
+    bool IsCompleted() const override { return true; }
+    bool IsCanceled() const override { return false; }
+    int Priority() const override { return 0; }
+    engine::RoutineHandle Perform(Character*) override { return {}; }
+    void Complete() override {}
+    void Cancel() override {}
+    void ResetValues() override {}
+};
+
+// A default attack that is an engine object but no character attack, and never runs.
+class IdleAttack : public engine::Behaviour, public ITargeteeAttack, public IdleTaskOperations {
+  public:
+    Character* Target() const override { return nullptr; }
+    void SetTarget(Character*) override {}
+    float AttackDuration() const override { return 1; }
+    float AttackPower() const override { return 0; }
+    void SetAttackPower(float) override {}
+    void SetAttackDuration(float) override {}
+};
+
 // A task whose process lasts `frames` frames (forever when negative); writes its notices as
 // "start <name>", "complete <name>", "cancel <name>", "end <name>".
 class FrameTask : public CharacterTask {
