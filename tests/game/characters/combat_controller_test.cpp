@@ -464,6 +464,22 @@ TEST_F(CombatTest, AMemberOfAThirdFactionIsNeverGivenAnOpponent) {
     EXPECT_EQ(AttackOf(odd)->Target(), nullptr);
 }
 
+// The side searched is chosen by the factions of the lists' first members, not by the list the
+// member is in.
+TEST_F(CombatTest, TheFirstMembersFactionsChooseTheSideSearched) {
+    Character* turncoat = MakeFighter("Turncoat", m_Enemies, {0, 0, 5});
+    m_Controller->AddCharacter(turncoat);
+    Character* hero = Hero("Hero", {0, 0, 0});
+    Character* enemy = Enemy("Enemy", {9, 0, 0});
+    Frames(1, kFrame);
+    m_Controller->StartFight();
+    // The heroes' faction is the first member's of neither list.
+    EXPECT_EQ(WalkOf(hero)->walks, 0);
+    EXPECT_EQ(AttackOf(hero)->Target(), nullptr);
+    // The turncoat's faction is the first character's, so it goes for the opponents.
+    EXPECT_EQ(WalkOf(turncoat)->LastTarget(), enemy->GetTransform());
+}
+
 TEST_F(CombatTest, EnablingDropsAbsentEntriesInOrder) {
     Character* a = MakeFighter("A", m_Heroes, {});
     Character* gone = MakeFighter("Gone", m_Heroes, {});
