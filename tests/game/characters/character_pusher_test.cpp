@@ -66,6 +66,7 @@ TEST_F(PusherTest, MostDirectCharacterGetsTheFullForceTheOthersTheSplash) {
         float force = 70;
         float splash = 0.5f;
         float fullAngle = 40;
+        float pusherPitch = 0;
     };
     const Case cases[] = {
         {"ahead and aside",
@@ -91,11 +92,28 @@ TEST_F(PusherTest, MostDirectCharacterGetsTheFullForceTheOthersTheSplash) {
          10,
          0.2f,
          90},
+        // The centre's forward keeps its slope; only the direction to the character is flat.
+        {"pusher looking down within the angle",
+         {{0, 0, 2}},
+         {"(0.00, 0.00, 70.00)"},
+         0,
+         70,
+         0.5f,
+         40,
+         30},
+        {"pusher looking down beyond the angle",
+         {{0, 0, 2}},
+         {"(0.00, 0.00, 35.00)"},
+         0,
+         70,
+         0.5f,
+         40,
+         50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();  // a fresh engine per case
-        m_Pusher->GetTransform()->SetRotation(engine::Euler(0, c.pusherYaw, 0));
+        m_Pusher->GetTransform()->SetRotation(engine::Euler(c.pusherPitch, c.pusherYaw, 0));
         m_Pusher->m_CharacterForce = c.force;
         m_Pusher->m_SplashForce = c.splash;
         m_Pusher->m_FullForceMaxAngle = c.fullAngle;

@@ -199,6 +199,7 @@ class CombatTest : public CharacterTest {
         Note(text + "]");
     }
     void NoteDie(Character* c) { Note("die " + c->Name()); }
+    void NoteWalk(Character* c) { Note("walk " + c->Name()); }
 
   protected:
     CharacterFaction* m_Heroes = nullptr;
@@ -370,6 +371,53 @@ TEST_F(CombatTest, StartFightWhileRunningDoesNothingAndAfterTheEndStartsAnewOne)
     EXPECT_EQ(Only("end "), (Lines{"end [Hero]", "end [Hero]"}));
 }
 
+// The start looks at the opponents before the player's side, and follows the death of every
+// listed member once more; each run of a death handler drops one of its subscriptions.
+TEST_F(CombatTest, StartFightDrivesTheOpponentsFirstAndFollowsEachDeathTwice) {
+    Character* hero = Hero("Hero", {0, 0, 0});
+    Character* first = Enemy("First", {9, 0, 0});
+    Character* second = Enemy("Second", {9, 0, 3});
+    for (Character* c : {hero, first, second})
+        WalkOf(c)->m_OnStartMoving.AddListener(engine::Bind<&CombatTest::NoteWalk>(this));
+    Frames(1, kFrame);
+    // Whatever else follows the deaths, plus the controller's subscription of the adding.
+    auto count = [](Character* c) { return c->Fighter()->m_OnDie.ListenerCount(); };
+    const size_t added = count(first);
+    Journal().clear();
+    m_Controller->StartFight();
+    EXPECT_EQ(Journal(), (Lines{"walk First", "walk Second", "walk Hero", "start"}));
+    for (Character* c : {hero, first, second})
+        EXPECT_EQ(count(c), added + 1) << c->Name();
+    Character* late = Enemy("Late", {9, 0, 6});
+    EXPECT_EQ(count(late), added);
+
+    // Both runs of the handler: the member leaves the list once, both subscriptions go.
+    first->GetDamage(100);
+    EXPECT_EQ(Names(m_Controller->Opponents()), (Lines{"Second", "Late"}));
+    EXPECT_EQ(count(first), added - 1);
+    EXPECT_EQ(Errors(), Lines{});
+}
+
+// The next look after an attack comes one frame after the attack was done, not at once.
+TEST_F(CombatTest, TheNextLookComesOneFrameAfterTheAttackIsDone) {
+    Character* hero = Hero("Hero", {0, 0, 0}, {.health = 100, .power = 1});
+    Character* enemy = Enemy("Enemy", {1, 0, 0}, {.health = 100, .power = 1});
+    Frames(1, kFrame);
+    m_Controller->StartFight();
+    ASSERT_EQ(AttackOf(hero)->Target(), enemy);
+    int frames = 0;
+    while (AttackOf(hero)->Target() != nullptr && frames < 20) {
+        Frames(1, kFrame);
+        ++frames;
+    }
+    ASSERT_LT(frames, 20);
+    EXPECT_EQ(Only("Hero hits Enemy").size(), 1u);
+    EXPECT_FALSE(AttackOf(hero)->IsRunning());
+    Frames(1, kFrame);
+    EXPECT_EQ(AttackOf(hero)->Target(), enemy);
+    EXPECT_TRUE(AttackOf(hero)->IsRunning());
+}
+
 TEST_F(CombatTest, AMemberAddedDuringTheFightIsAChoiceButNotDriven) {
     Hero("Hero", {0, 0, 0}, {.health = 100, .power = 1});
     Enemy("Far", {9, 0, 0}, {.health = 100});
@@ -414,6 +462,22 @@ TEST_F(CombatTest, AMemberOfAThirdFactionIsNeverGivenAnOpponent) {
     EXPECT_EQ(WalkOf(odd)->walks, 0);
     EXPECT_FALSE(AttackOf(odd)->IsRunning());
     EXPECT_EQ(AttackOf(odd)->Target(), nullptr);
+}
+
+// The side searched is chosen by the factions of the lists' first members, not by the list the
+// member is in.
+TEST_F(CombatTest, TheFirstMembersFactionsChooseTheSideSearched) {
+    Character* turncoat = MakeFighter("Turncoat", m_Enemies, {0, 0, 5});
+    m_Controller->AddCharacter(turncoat);
+    Character* hero = Hero("Hero", {0, 0, 0});
+    Character* enemy = Enemy("Enemy", {9, 0, 0});
+    Frames(1, kFrame);
+    m_Controller->StartFight();
+    // The heroes' faction is the first member's of neither list.
+    EXPECT_EQ(WalkOf(hero)->walks, 0);
+    EXPECT_EQ(AttackOf(hero)->Target(), nullptr);
+    // The turncoat's faction is the first character's, so it goes for the opponents.
+    EXPECT_EQ(WalkOf(turncoat)->LastTarget(), enemy->GetTransform());
 }
 
 TEST_F(CombatTest, EnablingDropsAbsentEntriesInOrder) {

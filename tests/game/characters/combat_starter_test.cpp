@@ -106,7 +106,9 @@ TEST_F(StarterTest, PlacesTheDetectorOnThePlayerWhileCheckingAndBackAtRest) {
     EXPECT_EQ(Errors(), Lines{});
 }
 
-enum class Entrant { AliveOpponent, DeadOpponent, Ally, NoCharacter };
+// The test is one-way, from the player's side: the enemies list nobody, and the hunter's faction
+// counts the player as its opponent while the player's faction does not list it.
+enum class Entrant { AliveOpponent, DeadOpponent, Ally, Hunter, NoCharacter };
 
 struct EntryCase {
     const char* name;
@@ -132,6 +134,12 @@ TEST_P(EntryTest, OnlyAnAliveOpponentStartsTheFight) {
         case Entrant::Ally:
             entrant = Body("Friend", m_Players, away)->GetSceneObject();
             break;
+        case Entrant::Hunter: {
+            auto* hunters = engine::DataAsset::Create<CharacterFaction>("Hunters");
+            hunters->m_Opponents = {m_Players};
+            entrant = Body("Hunter", hunters, away)->GetSceneObject();
+            break;
+        }
         case Entrant::NoCharacter:
             entrant = engine::SceneObject::Create("Crate");
             Tagged(entrant, away);
@@ -157,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Entrants, EntryTest,
                          ::testing::Values(EntryCase{"AliveOpponent", Entrant::AliveOpponent, true},
                                            EntryCase{"DeadOpponent", Entrant::DeadOpponent, false},
                                            EntryCase{"Ally", Entrant::Ally, false},
+                                           EntryCase{"Hunter", Entrant::Hunter, false},
                                            EntryCase{"NoCharacter", Entrant::NoCharacter, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
