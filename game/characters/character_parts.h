@@ -1,7 +1,7 @@
 #pragma once
-// The operations that a character calls on its movement, animation and effects parts. The
-// movement and animation parts are completed by their own classes; the effects part is
-// CharacterVFX (character_vfx.h).
+// The operations that a character calls on its movement part (completed by CharacterMovement),
+// with the animation and effects parts it also binds (character_animation_controller.h,
+// character_vfx.h).
 #include <glm/glm.hpp>
 
 #include "engine/delegate.h"
