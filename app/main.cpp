@@ -9,11 +9,11 @@
 #include <fmt/format.h>
 
 #include "app/fight_world.h"
-#include "engine/behaviour.h"
-#include "engine/log.h"
-#include "engine/player_loop.h"
-#include "engine/scene.h"
-#include "engine/text.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene.h"
+#include "engine/core/text.h"
 
 namespace {
 

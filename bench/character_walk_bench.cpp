@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/maths.h"
-#include "engine/navigation.h"
-#include "engine/physics.h"
-#include "engine/player_loop.h"
-#include "engine/scene_object.h"
-#include "game/characters/character.h"
-#include "game/characters/character_movement.h"
+#include "engine/core/log.h"
+#include "engine/math/maths.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene_object.h"
+#include "game/characters/core/character.h"
+#include "game/characters/movement/character_movement.h"
 
 namespace {
 

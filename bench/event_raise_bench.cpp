@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
-#include "engine/delegate.h"
+#include "engine/core/delegate.h"
 #include "framework/events/custom_event.h"
 
 using bench::g_Allocations;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/fight_world.h"
-#include "engine/log.h"
-#include "engine/player_loop.h"
-#include "engine/scene_object.h"
+#include "engine/core/log.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene_object.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/maths.h"
-#include "engine/navigation.h"
-#include "engine/player_loop.h"
-#include "engine/scene_object.h"
+#include "engine/core/log.h"
+#include "engine/math/maths.h"
+#include "engine/navigation/navigation.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene_object.h"
 
 namespace {
 

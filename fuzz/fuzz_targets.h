@@ -11,9 +11,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/json.h"
-#include "engine/log.h"
-#include "engine/preferences.h"
+#include "engine/data/json.h"
+#include "engine/core/log.h"
+#include "engine/data/preferences.h"
 
 namespace engine::fuzzing {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/exceptions.h"
+#include "engine/core/exceptions.h"
 
 namespace Kelm::Framework::GenericEventSystem::detail {
 

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/delegate.h"
-#include "engine/rc.h"
-#include "engine/type_info.h"
+#include "engine/core/delegate.h"
+#include "engine/core/rc.h"
+#include "engine/core/type_info.h"
 #include "framework/events/custom_action.h"
 
 namespace Kelm::Framework::GenericEventSystem {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/exceptions.h"
+#include "engine/core/exceptions.h"
 
 namespace Kelm::Framework::GenericEventSystem {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/type_info.h"
+#include "engine/core/type_info.h"
 
 namespace Kelm::Framework::GenericEventSystem {
 

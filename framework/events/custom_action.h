@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/delegate.h"
-#include "engine/rc.h"
-#include "engine/type_info.h"
+#include "engine/core/delegate.h"
+#include "engine/core/rc.h"
+#include "engine/core/type_info.h"
 #include "framework/events/base_event.h"
 
 namespace Kelm::Framework::GenericEventSystem {

@@ -1,6 +1,6 @@
 #include "framework/events/custom_event.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace Kelm::Framework::GenericEventSystem::detail {
 

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delegate.h"
-#include "engine/rc.h"
-#include "engine/text.h"
-#include "engine/type_info.h"
+#include "engine/core/delegate.h"
+#include "engine/core/rc.h"
+#include "engine/core/text.h"
+#include "engine/core/type_info.h"
 #include "framework/events/action_converter.h"
 #include "framework/events/action_not_supported_exception.h"
 #include "framework/events/base_event.h"

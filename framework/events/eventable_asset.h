@@ -1,9 +1,9 @@
 #pragma once
 // The usual base of data assets that publish events and actions. Its destruction notice runs
 // each time the asset is disabled; handlers that stay subscribed run again at the next disable.
-#include "engine/data_asset.h"
-#include "engine/delegate.h"
-#include "engine/transient.h"
+#include "engine/core/data_asset.h"
+#include "engine/core/delegate.h"
+#include "engine/core/transient.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::GenericEventSystem {

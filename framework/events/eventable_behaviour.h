@@ -1,9 +1,9 @@
 #pragma once
 // The usual base of scene components that publish events and actions. Its destruction notice
 // runs when the component is destroyed, so that registrations made on it undo themselves.
-#include "engine/behaviour.h"
-#include "engine/delegate.h"
-#include "engine/transient.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/delegate.h"
+#include "engine/core/transient.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::GenericEventSystem {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delegate.h"
-#include "engine/rc.h"
+#include "engine/core/delegate.h"
+#include "engine/core/rc.h"
 #include "framework/events/base_event.h"
 #include "framework/events/custom_action.h"
 

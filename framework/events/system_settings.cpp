@@ -1,6 +1,6 @@
 #include "framework/events/system_settings.h"
 
-#include "engine/static_state.h"
+#include "engine/core/static_state.h"
 
 namespace Kelm::Framework::GenericEventSystem {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/behaviour.h"
-#include "engine/log.h"
-#include "engine/player_loop.h"
-#include "engine/scene_object.h"
-#include "engine/static_state.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
 
 namespace engine_test {
 

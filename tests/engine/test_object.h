@@ -3,7 +3,7 @@
 // engine does at the end of a frame, and then deleted.
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace engine_test {
 

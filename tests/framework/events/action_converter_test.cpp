@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/delegate.h"
-#include "engine/exceptions.h"
-#include "events_test_support.h"
+#include "engine/core/delegate.h"
+#include "engine/core/exceptions.h"
+#include "tests/framework/events/events_test_support.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/custom_event.h"
 

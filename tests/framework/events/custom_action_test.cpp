@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/delegate.h"
-#include "events_test_support.h"
+#include "engine/core/delegate.h"
+#include "tests/framework/events/events_test_support.h"
 #include "framework/events/action_not_supported_exception.h"
 #include "framework/events/base_event.h"
 

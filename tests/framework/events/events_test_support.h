@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/static_state.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/static_state.h"
 
 namespace events_test {
 

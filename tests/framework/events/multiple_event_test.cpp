@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/delegate.h"
-#include "events_test_support.h"
+#include "engine/core/delegate.h"
+#include "tests/framework/events/events_test_support.h"
 #include "framework/events/custom_event.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/player_loop.h"
-#include "engine/rc.h"
-#include "engine/static_state.h"
+#include "engine/core/log.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/rc.h"
+#include "engine/core/static_state.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/multiple_event.h"
 

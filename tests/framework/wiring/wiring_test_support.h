@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/behaviour.h"
-#include "engine/delegate.h"
-#include "engine/engine_test_fixture.h"
-#include "engine/scene_object.h"
-#include "engine/text.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/delegate.h"
+#include "tests/engine/engine_test_fixture.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/text.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/event_registeror.h"
-#include "framework/wiring/register_data.h"
+#include "framework/wiring/registration/event_registeror.h"
+#include "framework/wiring/registration/register_data.h"
 
 namespace wiring_test {
 

@@ -1,0 +1,76 @@
+#pragma once
+// The placement of a scene object: local position, rotation and scale relative to its parent,
+// and its children in sibling order. Every scene object has exactly one, made with it.
+// Conventions: y is up, z is forward, x is right.
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+  public:
+    const glm::vec3& LocalPosition() const { return m_LocalPosition; }
+    void SetLocalPosition(const glm::vec3& position) { m_LocalPosition = position; }
+    const glm::quat& LocalRotation() const { return m_LocalRotation; }
+    void SetLocalRotation(const glm::quat& rotation) { m_LocalRotation = rotation; }
+    const glm::vec3& LocalScale() const { return m_LocalScale; }
+    void SetLocalScale(const glm::vec3& scale) { m_LocalScale = scale; }
+
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& position);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& rotation);
+    // The world scale as far as a vector can hold it (exact without rotated, skewed parents).
+    glm::vec3 LossyScale() const;
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
+
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& point) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& point) const;
+    // Rotation only.
+    glm::vec3 TransformDirection(const glm::vec3& direction) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& direction) const;
+    // Rotation and scale.
+    glm::vec3 TransformVector(const glm::vec3& vector) const;
+
+    Transform* Parent() const { return m_Parent; }
+    // Re-parents (null: to the root of the scene). With worldPositionStays the world pose is
+    // kept, else the local one. A parent inside this transform's own subtree is refused with an
+    // error in the log. The object moves to the parent's scene, and its activation follows.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root() const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    int ChildCount() const { return static_cast<int>(m_Children.size()); }
+    // Throws ArgumentOutOfRangeException for a bad index.
+    Transform* GetChild(int index) const;
+    // The position among the parent's children, or among the scene's root objects.
+    int GetSiblingIndex() const;
+    // Clamped into the valid range.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+  private:
+    friend class SceneObject;
+    friend class detail::World;
+    Transform() = default;
+    std::vector<Transform*>& SiblingList() const;
+
+    glm::vec3 m_LocalPosition{0.0f};
+    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_LocalScale{1.0f};
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+};
+
+}  // namespace engine

@@ -1,0 +1,446 @@
+#include "engine/internal/world.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/routine.h"
+#include "engine/core/transform.h"
+
+namespace engine::detail {
+
+World& World::Get() {
+    // Never destroyed: objects left at exit must not run their destructors after other statics
+    // are gone.
+    static World* world = new World();
+    return *world;
+}
+
+World::World() {
+    active = NewScene("", -1, SceneData::Kind::Regular);
+    active->loaded = true;
+    loaded.push_back(active);
+    kept = NewScene("KeptAcrossSceneLoads", -1, SceneData::Kind::Kept);
+    kept->loaded = true;
+    templates = NewScene("Templates", -1, SceneData::Kind::Templates);
+}
+
+SceneData* World::NewScene(std::string name, int buildIndex, SceneData::Kind kind) {
+    auto data = std::make_unique<SceneData>();
+    data->handle = static_cast<int>(scenes.size()) + 1;
+    data->name = std::move(name);
+    data->buildIndex = buildIndex;
+    data->kind = kind;
+    scenes.push_back(std::move(data));
+    return scenes.back().get();
+}
+
+SceneData* World::Data(int handle) const {
+    if (handle <= 0 || handle > static_cast<int>(scenes.size()))
+        return nullptr;
+    return scenes[static_cast<size_t>(handle) - 1].get();
+}
+
+// ---- objects ----
+
+SceneObject* World::NewObject(std::string name, SceneData* scene) {
+    std::unique_ptr<SceneObject> object(new SceneObject(std::move(name)));
+    SceneObject* raw = object.get();
+    raw->m_Scene = scene;
+    objects.push_back(std::move(object));
+    return raw;
+}
+
+void World::SetObjectScene(SceneObject* root, SceneData* scene) {
+    for (SceneObject* object : Subtree(root))
+        object->m_Scene = scene;
+}
+
+namespace {
+void CollectDepthFirst(SceneObject* object, std::vector<SceneObject*>& out) {
+    out.push_back(object);
+    Transform* transform = object->GetTransform();
+    for (int i = 0; i < transform->ChildCount(); ++i)
+        CollectDepthFirst(transform->GetChild(i)->GetSceneObject(), out);
+}
+}  // namespace
+
+std::vector<SceneObject*> World::Subtree(SceneObject* root) {
+    std::vector<SceneObject*> result;
+    CollectDepthFirst(root, result);
+    return result;
+}
+
+bool World::IsPendingDestroy(const SceneObject* object) {
+    for (const Transform* t = object->m_Transform; t != nullptr; t = t->m_Parent)
+        if (t->GetSceneObject()->m_DestroyRequested)
+            return true;
+    return false;
+}
+
+bool World::IsPendingDestroy(const Behaviour* behaviour) {
+    return behaviour->m_DestroyRequested || IsPendingDestroy(behaviour->m_SceneObject);
+}
+
+bool World::IsPendingDestroy(const Component* component) {
+    return component->m_DestroyRequested || IsPendingDestroy(component->m_SceneObject);
+}
+
+void World::DetachTransform(Transform* transform) {
+    std::vector<Transform*>& siblings = transform->m_Parent
+                                            ? transform->m_Parent->m_Children
+                                            : transform->GetSceneObject()->m_Scene->roots;
+    auto it = std::find(siblings.begin(), siblings.end(), transform);
+    if (it != siblings.end())
+        siblings.erase(it);
+    transform->m_Parent = nullptr;
+}
+
+// ---- lifecycle ----
+
+bool World::AwakenBehaviour(Behaviour* b) {
+    SceneObject* object = b->m_SceneObject;
+    if (callbacksSuspended || !b->IsAlive() || !object->ActiveInHierarchy())
+        return object->ActiveInHierarchy();
+    if (!b->m_Awoken) {
+        b->m_Awoken = true;
+        Guarded(b, [b] { CallAwake(b); });
+        if (!object->ActiveInHierarchy())
+            return false;
+    }
+    if (b->m_Enabled && !b->m_Live && b->IsAlive()) {
+        b->m_Live = true;
+        Guarded(b, [b] { CallOnEnable(b); });
+    }
+    return object->ActiveInHierarchy();
+}
+
+void World::AwakenObject(SceneObject* object) {
+    if (callbacksSuspended || !object->IsAlive() || !object->ActiveInHierarchy())
+        return;
+    // By index: callbacks may add components, which are then awoken by AddComponent itself.
+    for (size_t i = 0; i < object->m_Components.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object->m_Components[i].get());
+        if (b && !AwakenBehaviour(b))
+            return;
+    }
+}
+
+void World::OnBecameActive(SceneObject* root) {
+    if (callbacksSuspended)
+        return;
+    for (SceneObject* object : Subtree(root))
+        AwakenObject(object);
+}
+
+void World::DisableBehaviour(Behaviour* b) {
+    b->StopAllRoutines();
+    if (b->m_Live) {
+        b->m_Live = false;
+        Guarded(b, [b] { CallOnDisable(b); });
+    }
+}
+
+void World::OnBecameInactive(SceneObject* root) {
+    if (callbacksSuspended)
+        return;
+    for (SceneObject* object : Subtree(root)) {
+        if (!object->IsAlive() || object->ActiveInHierarchy())
+            continue;
+        for (size_t i = 0; i < object->m_Components.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(object->m_Components[i].get()))
+                DisableBehaviour(b);
+    }
+}
+
+void World::SetEnabled(Behaviour* b, bool enabled) {
+    if (b->m_Enabled == enabled)
+        return;
+    b->m_Enabled = enabled;
+    SceneObject* object = b->m_SceneObject;
+    if (callbacksSuspended || object == nullptr || !b->IsAlive())
+        return;
+    if (enabled) {
+        if (b->m_Awoken && !b->m_Live && object->ActiveInHierarchy()) {
+            b->m_Live = true;
+            Guarded(b, [b] { CallOnEnable(b); });
+        }
+    } else if (b->m_Live) {
+        // Only the callback: routines keep running while just the component is disabled.
+        b->m_Live = false;
+        Guarded(b, [b] { CallOnDisable(b); });
+    }
+}
+
+void World::RunStarts() {
+    // By index over the live list: behaviours made by a Start are started in the same pass.
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b->m_Started || !b->m_Live || !b->IsAlive() || IsPendingDestroy(b))
+            continue;
+        b->m_Started = true;
+        Guarded(b, [b] { CallStart(b); });
+    }
+}
+
+void World::RunFrameCallbacks(FrameCallback which) {
+    void (Behaviour::*callback)() = which == FrameCallback::FixedUpdate ? &Behaviour::FixedUpdate
+                                    : which == FrameCallback::Update    ? &Behaviour::Update
+                                                                        : &Behaviour::LateUpdate;
+    // Behaviours made during the pass wait for the next one (they are not started yet anyway).
+    const size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (!b->m_Started || !b->m_Live || !b->IsAlive() || IsPendingDestroy(b))
+            continue;
+        Guarded(b, [b, callback] { (b->*callback)(); });
+    }
+}
+
+// ---- destruction ----
+
+void World::RequestDestroy(Object* object) {
+    if (!IsAlive(object))
+        return;
+    if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
+        if (std::exchange(sceneObject->m_DestroyRequested, true))
+            return;
+    } else if (dynamic_cast<Transform*>(object) != nullptr) {
+        Log::Error("A transform cannot be destroyed; destroy its object instead.", object);
+        return;
+    } else if (auto* component = dynamic_cast<Component*>(object)) {
+        if (std::exchange(component->m_DestroyRequested, true))
+            return;
+    } else if (auto* asset = dynamic_cast<DataAsset*>(object)) {
+        if (std::exchange(asset->m_DestroyRequested, true))
+            return;
+    } else {
+        return;
+    }
+    pendingDestroy.emplace_back(object);
+}
+
+void World::ProcessDestroys() {
+    // Destruction callbacks may request more; those are handled in the same pass.
+    for (size_t i = 0; i < pendingDestroy.size(); ++i) {
+        Object* object = pendingDestroy[i].Get();
+        if (object == nullptr)
+            continue;
+        if (auto* sceneObject = dynamic_cast<SceneObject*>(object))
+            DestroyObjectNow(sceneObject);
+        else if (auto* component = dynamic_cast<Component*>(object))
+            DestroyComponentNow(component);
+        else if (auto* asset = dynamic_cast<DataAsset*>(object))
+            DestroyAssetNow(asset);
+    }
+    pendingDestroy.clear();
+}
+
+void World::DestroyObjectNow(SceneObject* root) {
+    if (!root->IsAlive())
+        return;
+    std::vector<SceneObject*> doomed = Subtree(root);
+    for (SceneObject* object : doomed)
+        object->m_DestroyRequested = true;
+    for (SceneObject* object : doomed)
+        for (size_t i = 0; i < object->m_Components.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(object->m_Components[i].get());
+                b && b->IsAlive())
+                DisableBehaviour(b);
+    for (SceneObject* object : doomed)
+        for (size_t i = 0; i < object->m_Components.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(object->m_Components[i].get());
+                b && b->IsAlive() && b->m_Awoken)
+                Guarded(b, [b] { CallOnDestroy(b); });
+    // The callbacks may have added children; they go too.
+    for (SceneObject* object : Subtree(root))
+        if (std::find(doomed.begin(), doomed.end(), object) == doomed.end())
+            doomed.push_back(object);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        DetachTransform((*it)->m_Transform);
+    for (SceneObject* object : doomed) {
+        for (auto& component : object->m_Components) {
+            if (auto* b = dynamic_cast<Behaviour*>(component.get()))
+                b->StopAllRoutines();
+            component->EngineMarkDestroyed();
+        }
+        object->EngineMarkDestroyed();
+    }
+    needsCompaction = true;
+}
+
+void World::DestroyComponentNow(Component* component) {
+    if (!component->IsAlive())
+        return;
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        DisableBehaviour(b);
+        if (b->m_Awoken)
+            Guarded(b, [b] { CallOnDestroy(b); });
+        b->StopAllRoutines();
+    }
+    component->EngineMarkDestroyed();
+    auto& list = component->m_SceneObject->m_Components;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [component](const auto& c) { return c.get() == component; });
+    if (it != list.end()) {
+        releasedComponents.push_back(std::move(*it));
+        list.erase(it);
+    }
+    needsCompaction = true;
+}
+
+void World::DestroyAssetNow(DataAsset* asset) {
+    if (!asset->IsAlive())
+        return;
+    if (asset->m_Enabled) {
+        asset->m_Enabled = false;
+        Guarded(asset, [asset] { asset->OnDisable(); });
+    }
+    Guarded(asset, [asset] { asset->OnDestroy(); });
+    asset->EngineMarkDestroyed();
+    auto it = std::find_if(assets.begin(), assets.end(),
+                           [asset](const auto& a) { return a.get() == asset; });
+    if (it != assets.end()) {
+        releasedAssets.push_back(std::move(*it));
+        assets.erase(it);
+    }
+    needsCompaction = true;
+}
+
+void World::Compact() {
+    if (!needsCompaction)
+        return;
+    needsCompaction = false;
+    std::erase_if(behaviours, [](Behaviour* b) { return !b->IsAlive(); });
+    releasedComponents.clear();
+    std::erase_if(objects, [](const auto& object) { return !object->IsAlive(); });
+    releasedAssets.clear();
+}
+
+// ---- assets ----
+
+void World::AdoptAsset(std::unique_ptr<DataAsset> asset) {
+    DataAsset* raw = asset.get();
+    assets.push_back(std::move(asset));
+    raw->m_Enabled = true;
+    Guarded(raw, [raw] { raw->OnEnable(); });
+}
+
+// ---- scenes ----
+
+void World::ProcessSceneLoad() {
+    if (!pendingLoad)
+        return;
+    const int index = *pendingLoad;
+    pendingLoad.reset();
+    SceneEntry entry = buildScenes[static_cast<size_t>(index)];
+
+    SceneData* previous = active;
+    std::vector<SceneData*> unloading = std::move(loaded);
+    loaded.clear();
+    for (SceneData* scene : unloading) {
+        std::vector<Transform*> roots = scene->roots;
+        for (Transform* root : roots)
+            if (root->IsAlive())
+                DestroyObjectNow(root->GetSceneObject());
+        ProcessDestroys();
+    }
+    Compact();
+    for (SceneData* scene : unloading) {
+        scene->loaded = false;
+        scene->roots.clear();
+    }
+
+    SceneData* scene = NewScene(entry.name, index, SceneData::Kind::Regular);
+    scene->loaded = true;
+    loaded.push_back(scene);
+    active = scene;
+    for (SceneData* old : unloading)
+        sceneUnloaded.Invoke(HandleOf(old));
+
+    // Every object of the scene exists before any of its callbacks runs.
+    ++callbacksSuspended;
+    Guarded(nullptr, [&entry] { entry.builder(); });
+    --callbacksSuspended;
+    // Every object the builder made, roots in order and depth first, taken before any callback:
+    // a callback may move an object that has not been called back yet out of its hierarchy or
+    // out of the scene (a singleton found early is moved to the root and kept across loads).
+    std::vector<Ref<SceneObject>> built;
+    for (Transform* root : scene->roots)
+        for (SceneObject* object : Subtree(root->GetSceneObject()))
+            built.emplace_back(object);
+    for (const Ref<SceneObject>& object : built)
+        if (SceneObject* live = object.Get())
+            AwakenObject(live);
+
+    sceneLoaded.Invoke(HandleOf(scene));
+    activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
+}
+
+// ---- reset ----
+
+void World::Reset() {
+    StopEveryRoutine();
+    pendingLoad.reset();
+    // Shut down as at the end of a run; callbacks may make new things, so go round a few times.
+    for (int round = 0; round < 4 && (!objects.empty() || !assets.empty()); ++round) {
+        std::vector<SceneData*> all = loaded;
+        all.push_back(kept);
+        all.push_back(templates);
+        for (SceneData* scene : all) {
+            std::vector<Transform*> roots = scene->roots;
+            for (Transform* root : roots)
+                if (root->IsAlive())
+                    DestroyObjectNow(root->GetSceneObject());
+        }
+        std::vector<DataAsset*> doomedAssets;
+        for (auto& asset : assets)
+            doomedAssets.push_back(asset.get());
+        for (DataAsset* asset : doomedAssets)
+            DestroyAssetNow(asset);
+        ProcessDestroys();
+        StopEveryRoutine();
+        Compact();
+    }
+    // Whatever is still left goes without callbacks.
+    for (auto& object : objects) {
+        for (auto& component : object->m_Components) {
+            if (auto* b = dynamic_cast<Behaviour*>(component.get()))
+                b->StopAllRoutines();
+            component->EngineMarkDestroyed();
+        }
+        object->EngineMarkDestroyed();
+    }
+    for (auto& asset : assets)
+        asset->EngineMarkDestroyed();
+    pendingDestroy.clear();
+    behaviours.clear();
+    releasedComponents.clear();
+    objects.clear();
+    assets.clear();
+    releasedAssets.clear();
+    needsCompaction = false;
+    StopEveryRoutine();
+
+    // Old scene handles stay readable (not loaded), so the records are kept.
+    for (auto& scene : scenes) {
+        scene->loaded = false;
+        scene->roots.clear();
+    }
+    loaded.clear();
+    buildScenes.clear();
+    sceneLoaded.RemoveAllListeners();
+    sceneUnloaded.RemoveAllListeners();
+    activeSceneChanged.RemoveAllListeners();
+    callbacksSuspended = 0;
+    time = TimeState{};
+    realtimeClock = nullptr;
+
+    active = NewScene("", -1, SceneData::Kind::Regular);
+    active->loaded = true;
+    loaded.push_back(active);
+    kept = NewScene("KeptAcrossSceneLoads", -1, SceneData::Kind::Kept);
+    kept->loaded = true;
+    templates = NewScene("Templates", -1, SceneData::Kind::Templates);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,156 @@
+#pragma once
+// The engine's own state and the lifecycle rules that act on it: every scene, scene object,
+// behaviour, data asset and the frame clock. Internal to the engine layer; other code goes
+// through SceneObject, SceneManager, DataAsset, Time and PlayerLoop.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/data_asset.h"
+#include "engine/core/delegate.h"
+#include "engine/core/exceptions.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine::detail {
+
+struct SceneData {
+    enum class Kind { Regular, Kept, Templates };
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    bool loaded = false;
+    Kind kind = Kind::Regular;
+    std::vector<Transform*> roots;  // root objects in sibling order
+};
+
+struct SceneEntry {
+    std::string name;
+    SceneManager::Builder builder;
+};
+
+struct TimeState {
+    double time = 0;
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    double fixedAccumulator = 0;
+    float delta = 0;
+    float unscaledDelta = 0;
+    float fixedDelta = 0.02f;
+    float maximumDelta = 1.0f / 3.0f;
+    float timeScale = 1;
+    int frameCount = 0;
+    long fixedStepCount = 0;
+    bool inFixedStep = false;
+};
+
+class World {
+  public:
+    static World& Get();
+
+    // ---- state ----
+    std::vector<std::unique_ptr<SceneData>>
+        scenes;  // every scene made since the reset; handle = index + 1
+    SceneData* active = nullptr;
+    SceneData* kept = nullptr;
+    SceneData* templates = nullptr;
+    std::vector<SceneData*> loaded;  // regular loaded scenes
+    std::vector<SceneEntry> buildScenes;
+    std::optional<int> pendingLoad;
+    ListenerList<void(Scene)> sceneLoaded;
+    ListenerList<void(Scene)> sceneUnloaded;
+    ListenerList<void(Scene, Scene)> activeSceneChanged;
+
+    std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
+    std::vector<Behaviour*> behaviours;                 // creation order
+    std::vector<std::unique_ptr<DataAsset>> assets;     // creation order
+    std::vector<Ref<Object>> pendingDestroy;
+    std::vector<std::unique_ptr<Component>> releasedComponents;
+    std::vector<std::unique_ptr<DataAsset>> releasedAssets;
+    bool needsCompaction = false;
+    int callbacksSuspended = 0;  // while a scene builds or a copy is made
+
+    TimeState time;
+    std::vector<Delegate<void()>> fixedSystems;
+    std::vector<Delegate<void()>> lateSystems;
+    std::vector<Delegate<void()>> animationSystems;
+    std::function<double()> realtimeClock;
+
+    // ---- scenes ----
+    SceneData* NewScene(std::string name, int buildIndex, SceneData::Kind kind);
+    SceneData* Data(int handle) const;
+    Scene HandleOf(const SceneData* data) const { return data ? Scene(data->handle) : Scene(); }
+    void ProcessSceneLoad();
+
+    // ---- objects ----
+    SceneObject* NewObject(std::string name, SceneData* scene);
+    void SetObjectScene(SceneObject* root, SceneData* scene);
+    static std::vector<SceneObject*> Subtree(SceneObject* root);
+    Object* Instantiate(const SceneObject* original, const Component* component,
+                        const Placement& placement);
+    void Find(bool (*match)(const Component*), bool includeInactive, std::vector<Component*>& out,
+              bool firstOnly);
+    static bool IsPendingDestroy(const SceneObject* object);
+    static bool IsPendingDestroy(const Behaviour* behaviour);
+    static bool IsPendingDestroy(const Component* component);
+    // Takes a transform out of its parent's children, or its scene's roots.
+    static void DetachTransform(Transform* transform);
+
+    // ---- lifecycle ----
+    // Awake and OnEnable of the object's own components, when it is active in the hierarchy.
+    void AwakenObject(SceneObject* object);
+    // Awake (once) and OnEnable of one behaviour; false when its object is no longer active.
+    bool AwakenBehaviour(Behaviour* behaviour);
+    // Stops its routines and runs OnDisable when it was live.
+    void DisableBehaviour(Behaviour* behaviour);
+    // After `root` became active, or inactive, in the hierarchy.
+    void OnBecameActive(SceneObject* root);
+    void OnBecameInactive(SceneObject* root);
+    void SetEnabled(Behaviour* behaviour, bool enabled);
+    void RunStarts();
+    enum class FrameCallback { FixedUpdate, Update, LateUpdate };
+    void RunFrameCallbacks(FrameCallback which);
+
+    // ---- destruction ----
+    void RequestDestroy(Object* object);
+    void ProcessDestroys();
+    void DestroyObjectNow(SceneObject* root);
+    void DestroyComponentNow(Component* component);
+    void DestroyAssetNow(DataAsset* asset);
+    // Frees what was destroyed; no raw pointer into it may be held by a running loop.
+    void Compact();
+
+    // ---- assets ----
+    void AdoptAsset(std::unique_ptr<DataAsset> asset);
+
+    void Reset();
+
+    // Runs f, logging an escaping exception at error level with the context object.
+    template <class F>
+    static void Guarded(const Object* context, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& failure) {
+            Log::Error(ExceptionText(failure), context);
+        } catch (...) {
+            Log::Error("Unknown exception", context);
+        }
+    }
+
+    static void CallAwake(Behaviour* b) { b->Awake(); }
+    static void CallOnEnable(Behaviour* b) { b->OnEnable(); }
+    static void CallStart(Behaviour* b) { b->Start(); }
+    static void CallOnDisable(Behaviour* b) { b->OnDisable(); }
+    static void CallOnDestroy(Behaviour* b) { b->OnDestroy(); }
+
+  private:
+    World();
+};
+
+}  // namespace engine::detail

@@ -1,1 +1,0 @@
-#include "engine/mesh_renderer.h"

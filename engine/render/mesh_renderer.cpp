@@ -1,0 +1,1 @@
+#include "engine/render/mesh_renderer.h"

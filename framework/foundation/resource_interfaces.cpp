@@ -1,2 +1,0 @@
-// The interfaces are defined in the header; this unit checks that it stands on its own.
-#include "framework/foundation/resource_interfaces.h"

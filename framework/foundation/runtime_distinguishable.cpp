@@ -1,2 +1,0 @@
-// The holders are defined in the header; this unit checks that it stands on its own.
-#include "framework/foundation/runtime_distinguishable.h"

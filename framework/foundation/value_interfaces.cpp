@@ -1,2 +1,0 @@
-// The value interfaces are defined in the header; this unit checks that it stands on its own.
-#include "framework/foundation/value_interfaces.h"
