@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene_object.h"
 #include "engine/math/maths.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
-#include "engine/core/player_loop.h"
-#include "engine/core/scene_object.h"
 #include "game/characters/core/character.h"
 #include "game/characters/movement/character_movement.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
-#include "engine/navigation/navigation.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/maths.h"
+#include "engine/navigation/navigation.h"
 
 namespace {
 

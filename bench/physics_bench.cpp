@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "engine/physics/physics.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
+#include "engine/physics/physics.h"
 
 namespace {
 

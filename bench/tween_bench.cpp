@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "engine/animation/tween.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
 #include "engine/core/transform.h"
-#include "engine/animation/tween.h"
 
 using bench::g_Allocations;
 

@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/data/json.h"
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 #include "engine/data/preferences.h"
 
 namespace engine::fuzzing {

@@ -14,11 +14,11 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
-#include "engine/math/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
 #include "engine/core/transform.h"
+#include "engine/math/random.h"
 
 namespace engine {
 

@@ -21,7 +21,7 @@ struct Collision2D;
 namespace detail {
 class Physics2DWorld;  // sends the 2D physics notices
 struct Physics3DDispatch;
-}
+}  // namespace detail
 
 class Behaviour : public Component {
   public:

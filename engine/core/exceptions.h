@@ -7,79 +7,79 @@
 namespace engine {
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : m_Message(std::move(message)) {}
     const char* what() const noexcept override { return m_Message.c_str(); }
     const std::string& Message() const { return m_Message; }
 
-private:
+  private:
     std::string m_Message;
 };
 
 class InvalidOperationException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class NotSupportedException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class ArgumentException : public Exception {
-public:
+  public:
     explicit ArgumentException(std::string message, std::string paramName = {});
     const std::string& ParamName() const { return m_ParamName; }
 
-protected:
+  protected:
     ArgumentException(std::string message, std::string paramName, bool /*messageIsFinal*/)
         : Exception(std::move(message)), m_ParamName(std::move(paramName)) {}
 
-private:
+  private:
     std::string m_ParamName;
 };
 
 // Message: "Value cannot be null. (Parameter '<paramName>')".
 class ArgumentNullException : public ArgumentException {
-public:
+  public:
     explicit ArgumentNullException(std::string paramName);
 };
 
 class ArgumentOutOfRangeException : public ArgumentException {
-public:
+  public:
     explicit ArgumentOutOfRangeException(std::string paramName, std::string message = {});
 };
 
 class IndexOutOfRangeException : public Exception {
-public:
+  public:
     IndexOutOfRangeException() : Exception("Index was outside the bounds of the array.") {}
     using Exception::Exception;
 };
 
 class InvalidCastException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class NullReferenceException : public Exception {
-public:
+  public:
     NullReferenceException() : Exception("Object reference not set to an instance of an object.") {}
     using Exception::Exception;
 };
 
 // An engine object was used after it was destroyed.
 class MissingReferenceException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class KeyNotFoundException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class FormatException : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 

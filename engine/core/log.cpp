@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 class StandardErrorSink : public LogSink {
-public:
+  public:
     void Write(const LogEntry& entry) override {
         std::string line = std::string(LogLevelName(entry.level)) + ": " + entry.message;
         if (const Object* context = entry.context.GetObject())
@@ -62,7 +62,9 @@ LogSink* Log::SetSink(LogSink* sink) {
 }
 
 CapturingLogSink::CapturingLogSink() : m_Previous(Log::SetSink(this)) {}
-CapturingLogSink::~CapturingLogSink() { Log::SetSink(m_Previous); }
+CapturingLogSink::~CapturingLogSink() {
+    Log::SetSink(m_Previous);
+}
 
 void CapturingLogSink::Write(const LogEntry& entry) {
     m_Entries.push_back(entry);

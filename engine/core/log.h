@@ -16,18 +16,18 @@ enum class LogLevel { Info, Warning, Error, Exception };
 struct LogEntry {
     LogLevel level;
     std::string message;
-    Ref<Object> context;       // absent when the entry has none, or once the object is gone
-    bool hasContext = false;   // whether the entry was written with a context object
+    Ref<Object> context;      // absent when the entry has none, or once the object is gone
+    bool hasContext = false;  // whether the entry was written with a context object
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogEntry& entry) = 0;
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view message, const Object* context = nullptr);
     static void Warning(std::string_view message, const Object* context = nullptr);
     static void Error(std::string_view message, const Object* context = nullptr);
@@ -43,7 +43,7 @@ std::string_view LogLevelName(LogLevel level);
 
 // Collects entries while alive, then restores the previous sink.
 class CapturingLogSink : public LogSink {
-public:
+  public:
     CapturingLogSink();
     ~CapturingLogSink() override;
     CapturingLogSink(const CapturingLogSink&) = delete;
@@ -58,7 +58,7 @@ public:
     // Also pass entries on to the previous sink.
     void SetEcho(bool echo) { m_Echo = echo; }
 
-private:
+  private:
     std::vector<LogEntry> m_Entries;
     LogSink* m_Previous;
     bool m_Echo = false;

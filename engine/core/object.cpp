@@ -7,7 +7,9 @@ namespace {
 int g_NextInstanceId = 0;
 }
 
-void detail::FreeControl(ObjectControl* control) noexcept { delete control; }
+void detail::FreeControl(ObjectControl* control) noexcept {
+    delete control;
+}
 
 Object::Object() : m_InstanceId(++g_NextInstanceId) {}
 Object::Object(std::string name) : m_Name(std::move(name)), m_InstanceId(++g_NextInstanceId) {}
@@ -23,7 +25,9 @@ Object::~Object() {
     }
 }
 
-std::string Object::ToString() const { return Name() + " (" + GetType().full_name + ")"; }
+std::string Object::ToString() const {
+    return Name() + " (" + GetType().full_name + ")";
+}
 
 detail::ObjectControl* Object::Control() const {
     if (!m_Control) {
@@ -42,12 +46,16 @@ void Object::MarkDestroyed() {
 
 namespace detail {
 class RefRecorder {
-public:
+  public:
     std::unordered_set<ObjectControl**> slots;
 };
 
-void RecordRef(ObjectControl** slot) { t_RefRecorder->slots.insert(slot); }
-void ForgetRef(ObjectControl** slot) { t_RefRecorder->slots.erase(slot); }
+void RecordRef(ObjectControl** slot) {
+    t_RefRecorder->slots.insert(slot);
+}
+void ForgetRef(ObjectControl** slot) {
+    t_RefRecorder->slots.erase(slot);
+}
 }  // namespace detail
 
 RefRemapScope::RefRemapScope()

@@ -28,7 +28,8 @@ constexpr HideFlags operator|(HideFlags a, HideFlags b) {
     return static_cast<HideFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
 constexpr bool HasFlag(HideFlags set, HideFlags flag) {
-    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
+    return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) ==
+           static_cast<uint32_t>(flag);
 }
 
 class Object;
@@ -55,7 +56,7 @@ void FreeControl(ObjectControl* control) noexcept;
 }  // namespace detail
 
 class Object {
-public:
+  public:
     virtual ~Object();
     Object& operator=(const Object&) = delete;
 
@@ -77,7 +78,7 @@ public:
     // For handles only.
     detail::ObjectControl* Control() const;
 
-protected:
+  protected:
     Object();
     explicit Object(std::string name);
     // Copies name and hide flags into a new, live object with its own instance id (Instantiate
@@ -86,7 +87,7 @@ protected:
     // Called by the engine once the object is destroyed; handles read as absent from then on.
     void MarkDestroyed();
 
-private:
+  private:
     std::string m_Name;
     int m_InstanceId;
     HideFlags m_HideFlags = HideFlags::None;
@@ -95,12 +96,14 @@ private:
 };
 
 // True when the pointer is set and the object has not been destroyed.
-inline bool IsAlive(const Object* object) { return object != nullptr && object->IsAlive(); }
+inline bool IsAlive(const Object* object) {
+    return object != nullptr && object->IsAlive();
+}
 
 // A weak handle to an engine object of type T.
 template <class T>
 class Ref {
-public:
+  public:
     // Made while a copy is in progress, a handle is recorded too: a copy constructor may assign
     // its handles in its body.
     Ref() noexcept { Record(); }
@@ -114,8 +117,8 @@ public:
     }
     Ref(Ref&& other) noexcept : m_Control(std::exchange(other.m_Control, nullptr)) { Record(); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) noexcept : m_Control(other.Control()) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+    noexcept : m_Control(other.Control()) {
         Retain();
         Record();
     }
@@ -135,7 +138,8 @@ public:
                    ? static_cast<T*>(m_Control->object)
                    : nullptr;
     }
-    // The object; throws when unset (NullReferenceException) or destroyed (MissingReferenceException).
+    // The object; throws when unset (NullReferenceException) or destroyed
+    // (MissingReferenceException).
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }
     explicit operator bool() const noexcept { return Get() != nullptr; }
@@ -154,14 +158,14 @@ public:
         return m_Control && !m_Control->destroyed ? m_Control->object : nullptr;
     }
 
-protected:
+  protected:
     // Handles that are never recorded for remapping (FixedRef).
     explicit Ref(detail::NoRecordTag) noexcept {}
     Ref(const Ref& other, detail::NoRecordTag) noexcept : m_Control(other.m_Control) { Retain(); }
     Ref(Ref&& other, detail::NoRecordTag) noexcept
         : m_Control(std::exchange(other.m_Control, nullptr)) {}
 
-private:
+  private:
     void Record() noexcept {
         if (detail::t_RefRecorder)
             detail::RecordRef(&m_Control);
@@ -195,7 +199,7 @@ private:
 // something that is not remapped with them (a delegate's target pointer).
 template <class T>
 class FixedRef : public Ref<T> {
-public:
+  public:
     FixedRef() noexcept : Ref<T>(detail::NoRecordTag{}) {}
     FixedRef(T* object) : Ref<T>(object) {}
     FixedRef(const FixedRef& other) noexcept : Ref<T>(other, detail::NoRecordTag{}) {}
@@ -210,7 +214,7 @@ public:
 // Records the handles copied while it is open (on this thread); Remap then points each recorded
 // handle whose object has a copy at that copy. Handles destroyed meanwhile are forgotten.
 class RefRemapScope {
-public:
+  public:
     RefRemapScope();
     ~RefRemapScope();
     RefRemapScope(const RefRemapScope&) = delete;
@@ -218,7 +222,7 @@ public:
     // copyOf returns the copy of an object, or null to keep the handle as it is. Closes the scope.
     void Remap(const std::function<Object*(const Object*)>& copyOf);
 
-private:
+  private:
     detail::RefRecorder* m_Recorder;
     detail::RefRecorder* m_Outer;
 };

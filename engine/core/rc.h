@@ -9,7 +9,7 @@
 namespace engine {
 
 class RcObject {
-public:
+  public:
     RcObject() = default;
     RcObject(const RcObject&) : m_RefCount(0) {}
     RcObject& operator=(const RcObject&) { return *this; }
@@ -22,26 +22,24 @@ public:
     }
     uint32_t RcCount() const noexcept { return m_RefCount; }
 
-private:
+  private:
     mutable uint32_t m_RefCount = 0;
 };
 
 template <class T>
 class Rc {
-public:
+  public:
     Rc() noexcept = default;
     Rc(std::nullptr_t) noexcept {}
     explicit Rc(T* p) noexcept : m_Ptr(p) { Retain(); }
     Rc(const Rc& other) noexcept : m_Ptr(other.m_Ptr) { Retain(); }
     Rc(Rc&& other) noexcept : m_Ptr(std::exchange(other.m_Ptr, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Rc(const Rc<U>& other) noexcept : m_Ptr(other.Get()) {
-        Retain();
-    }
+    requires std::is_convertible_v<U*, T*> Rc(const Rc<U>& other)
+    noexcept : m_Ptr(other.Get()) { Retain(); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Rc(Rc<U>&& other) noexcept : m_Ptr(other.Release()) {}
+    requires std::is_convertible_v<U*, T*> Rc(Rc<U>&& other)
+    noexcept : m_Ptr(other.Release()) {}
     ~Rc() { Drop(); }
 
     Rc& operator=(Rc other) noexcept {
@@ -59,7 +57,7 @@ public:
     friend bool operator==(const Rc& a, const Rc& b) noexcept { return a.m_Ptr == b.m_Ptr; }
     friend bool operator==(const Rc& a, std::nullptr_t) noexcept { return a.m_Ptr == nullptr; }
 
-private:
+  private:
     void Retain() const noexcept {
         if (m_Ptr)
             m_Ptr->RcRetain();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class StaticState {
-public:
+  public:
     // Registers a reset function; returns true so it can initialise a static.
     static bool Register(std::string_view name, std::function<void()> reset);
     // Runs every registered reset, in registration order.

@@ -30,9 +30,15 @@ std::string ToText(unsigned long long value);
 std::string ToText(float value);
 std::string ToText(double value);
 std::string ToText(char value);
-inline std::string ToText(const std::string& value) { return value; }
-inline std::string ToText(std::string_view value) { return std::string(value); }
-inline std::string ToText(const char* value) { return value ? std::string(value) : std::string(kNullText); }
+inline std::string ToText(const std::string& value) {
+    return value;
+}
+inline std::string ToText(std::string_view value) {
+    return std::string(value);
+}
+inline std::string ToText(const char* value) {
+    return value ? std::string(value) : std::string(kNullText);
+}
 std::string ToText(const glm::vec2& value);
 std::string ToText(const glm::vec3& value);
 std::string ToText(const glm::vec4& value);
@@ -40,7 +46,9 @@ std::string ToText(const glm::ivec2& value);
 std::string ToText(const glm::ivec3& value);
 std::string ToText(const glm::quat& value);
 std::string ToText(const Object* object);
-inline std::string ToText(std::nullptr_t) { return std::string(kNullText); }
+inline std::string ToText(std::nullptr_t) {
+    return std::string(kNullText);
+}
 
 // Names for enum values; specialise to give an enum its written names (default: the number).
 template <class E>
@@ -56,8 +64,7 @@ concept HasToString = requires(const T& t) {
 }  // namespace detail
 
 template <class T>
-    requires std::is_enum_v<T>
-std::string ToText(T value) {
+requires std::is_enum_v<T> std::string ToText(T value) {
     return EnumText<T>::Of(value);
 }
 
@@ -68,8 +75,7 @@ std::string ToText(const Ref<T>& ref) {
 
 // A pointer to any other class: the object's own ToString, else its type's full name.
 template <class T>
-    requires(std::is_class_v<T> && !std::is_base_of_v<Object, T>)
-std::string ToText(const T* object) {
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T>) std::string ToText(const T* object) {
     if (object == nullptr)
         return std::string(kNullText);
     if constexpr (std::is_polymorphic_v<T>) {
@@ -82,15 +88,13 @@ std::string ToText(const T* object) {
         return TypeOf(typeid(*object)).full_name;
 }
 template <class T>
-    requires std::is_base_of_v<Object, T>
-std::string ToText(const T* object) {
+requires std::is_base_of_v<Object, T> std::string ToText(const T* object) {
     return ToText(static_cast<const Object*>(object));
 }
 // A pointer to a mutable object: the same text as through a pointer to const. Pointers to
 // non-class types have no text form (unconstrained, this recursed on them forever).
 template <class T>
-    requires(std::is_class_v<T> && !std::is_const_v<T>)
-std::string ToText(T* object) {
+requires(std::is_class_v<T> && !std::is_const_v<T>) std::string ToText(T* object) {
     return ToText(static_cast<const T*>(object));
 }
 template <class T>
@@ -104,8 +108,8 @@ std::string ToText(const std::shared_ptr<T>& object) {
 
 // A plain value of a class type: its ToString, else its type's full name.
 template <class T>
-    requires(std::is_class_v<T> && !std::is_convertible_v<const T&, std::string_view>)
-std::string ToText(const T& value) {
+requires(std::is_class_v<T> && !std::is_convertible_v<const T&, std::string_view>) std::string
+    ToText(const T& value) {
     if constexpr (detail::HasToString<T>)
         return value.ToString();
     else

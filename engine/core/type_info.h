@@ -10,8 +10,9 @@ namespace engine {
 
 // A type descriptor. Descriptors are unique per type, so they compare by address.
 struct TypeInfo {
-    std::string name;       // short name, no namespace: "CustomEvent<int>"
-    std::string full_name;  // dotted full name: "Kelm.Framework.GenericEventSystem.CustomEvent<int>"
+    std::string name;  // short name, no namespace: "CustomEvent<int>"
+    std::string
+        full_name;  // dotted full name: "Kelm.Framework.GenericEventSystem.CustomEvent<int>"
     std::type_index index;
 };
 

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
+#include "engine/data/json.h"
 
 namespace engine {
 namespace {

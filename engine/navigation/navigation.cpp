@@ -15,11 +15,11 @@
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
 
 namespace engine {
 

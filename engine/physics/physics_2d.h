@@ -22,8 +22,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
-#include "engine/physics/rigidbody_2d.h"
 #include "engine/core/transient.h"
+#include "engine/physics/rigidbody_2d.h"
 
 namespace engine {
 

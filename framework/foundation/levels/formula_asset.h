@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/data/curve.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/object.h"
+#include "engine/data/curve.h"
 
 namespace Kelm::Framework::Formulation {
 

@@ -9,8 +9,8 @@
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/resources/custom_storable.h"
 #include "framework/foundation/resources/resource_interfaces.h"
-#include "framework/foundation/values/runtime_distinguishable.h"
 #include "framework/foundation/resources/storable_resource.h"
+#include "framework/foundation/values/runtime_distinguishable.h"
 #include "framework/foundation/values/value_interfaces.h"
 
 namespace Kelm::Framework::LevelUpgrading {

@@ -4,12 +4,12 @@
 // from the menu "KELM/Framework/ComponentAssetLinking/Built-ins/<asset class name>", which is
 // also its default file name.
 #include "engine/core/behaviour.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/core/object.h"
-#include "engine/physics/rigidbody_2d.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_elements.h"
 #include "framework/foundation/links/component_link.h"
 #include "framework/foundation/links/data_asset_link.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The three primary resources: an integer, a float and a boolean, each kept in its authored value
 // holder and stored under the resource's key (the boolean as the integer 1 or 0).
-#include "framework/foundation/values/runtime_distinguishable.h"
 #include "framework/foundation/resources/value_resource.h"
+#include "framework/foundation/values/runtime_distinguishable.h"
 
 namespace Kelm::Framework::PrimaryResourceSystem {
 

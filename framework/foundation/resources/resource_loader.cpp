@@ -6,8 +6,8 @@
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
-#include "engine/data/preferences.h"
 #include "engine/core/text.h"
+#include "engine/data/preferences.h"
 #include "framework/foundation/resources/storable_resource.h"
 
 namespace Kelm::Framework::PrimaryResourceSystem {

@@ -7,8 +7,8 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/log.h"
-#include "engine/data/preferences.h"
 #include "engine/core/text.h"
+#include "engine/data/preferences.h"
 
 namespace Kelm::Framework::PrimaryResourceSystem {
 

@@ -9,11 +9,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/data/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
 #include "engine/core/transient.h"
 #include "engine/core/type_info.h"
+#include "engine/data/resources.h"
 #include "framework/events/eventable_behaviour.h"
 
 namespace Kelm::Framework::Singletons {

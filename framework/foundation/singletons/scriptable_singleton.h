@@ -14,10 +14,10 @@
 #include "engine/core/data_asset.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/data/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
 #include "engine/core/type_info.h"
+#include "engine/data/resources.h"
 #include "framework/foundation/singletons/behaviour_proxy.h"
 
 namespace Kelm::Framework::Singletons {

@@ -1,8 +1,8 @@
 #include "framework/foundation/utilities/velocity_stabler.h"
 
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/player_loop.h"
+#include "engine/math/maths.h"
 
 namespace Kelm::Framework::Utilities {
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
-#include "engine/physics/rigidbody_2d.h"
 #include "engine/core/transient.h"
+#include "engine/physics/rigidbody_2d.h"
 
 namespace Kelm::Framework::Utilities {
 

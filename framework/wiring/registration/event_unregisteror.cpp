@@ -11,7 +11,6 @@
 
 namespace Kelm::Framework::GenericEventSystem {
 
-
 EventUnregisteror::EventUnregisteror(BaseEvent* event, engine::Rc<BaseAction> action,
                                      engine::Object* eventOwner)
     : m_Event(event),
@@ -19,7 +18,8 @@ EventUnregisteror::EventUnregisteror(BaseEvent* event, engine::Rc<BaseAction> ac
       m_EventOwner(eventOwner),
       m_HasEventOwner(eventOwner != nullptr) {}
 
-IMultipleEventHandler::DestroyHandler EventUnregisteror::Subscription(const engine::Rc<EventUnregisteror>& hook) {
+IMultipleEventHandler::DestroyHandler EventUnregisteror::Subscription(
+    const engine::Rc<EventUnregisteror>& hook) {
     // The notice list is the hook's only owner once subscribed.
     return engine::BindOwned<&EventUnregisteror::OnActionDestroyed>(hook);
 }

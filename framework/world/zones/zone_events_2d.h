@@ -2,8 +2,8 @@
 // Zone components of the 2D physics: each turns the trigger or contact notices of its object
 // into typed events for tagged bodies (see zone_tag.h). They keep no state between notices.
 #include "engine/core/object.h"
-#include "engine/physics/physics_2d.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_2d.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"

@@ -4,9 +4,9 @@
 // the transform the contact record names for a contact notice; its tagger is looked up from
 // there, and a body without one raises nothing.
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_2d.h"
-#include "engine/core/transform.h"
 #include "framework/events/custom_event.h"
 #include "framework/world/zones/zone_tag.h"
 

@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "game/characters/abilities/ability.h"
-#include "game/characters/core/character.h"
 #include "game/characters/combat/character_attack.h"
+#include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::AbilityManaging::Abilities {
 

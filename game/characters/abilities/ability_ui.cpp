@@ -4,10 +4,10 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
 
 namespace Kelm::Quillmarch::AbilityManaging {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
-#include "engine/math/random.h"
 #include "engine/core/text.h"
+#include "engine/math/random.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
 #include "game/characters/core/character.h"
 #include "game/characters/core/character_fighter.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/animation/animator.h"
-#include "engine/data/curve.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/transient.h"
+#include "engine/data/curve.h"
 #include "framework/events/multiple_event.h"
 #include "game/characters/core/character_component.h"
 #include "game/characters/core/character_interfaces.h"

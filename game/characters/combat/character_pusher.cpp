@@ -4,8 +4,8 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
 #include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {

@@ -6,10 +6,10 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/core/transient.h"
+#include "engine/physics/physics.h"
 #include "framework/events/eventable_behaviour.h"
 #include "game/characters/combat/melee_attack.h"
 

@@ -3,14 +3,14 @@
 // While checking, the detector rides on the character with the closing distance as its radius;
 // at rest it is off, back under the controller, with a radius of 0.
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
 #include "engine/core/transform.h"
 #include "engine/core/transient.h"
+#include "engine/physics/physics.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/world/zones/zone_events.h"
 #include "framework/world/zones/zone_tag.h"
-#include "game/characters/core/character_link.h"
 #include "game/characters/combat/combat_controller.h"
+#include "game/characters/core/character_link.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 

@@ -4,8 +4,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "framework/world/asset_events/asset_event.h"
-#include "game/characters/core/character_faction.h"
 #include "game/characters/combat/combat_controller.h"
+#include "game/characters/core/character_faction.h"
 
 namespace Kelm::Quillmarch::CombatManaging {
 

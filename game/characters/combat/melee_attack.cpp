@@ -9,11 +9,11 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/text.h"
 #include "engine/core/type_info.h"
-#include "game/characters/core/character.h"
+#include "engine/math/maths.h"
 #include "game/characters/combat/character_pusher.h"
+#include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 

@@ -8,10 +8,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/core/transient.h"
+#include "engine/physics/physics.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/combat/character_attack.h"
 #include "game/characters/core/character_interfaces.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Fills the linked character's health up to its maximum over a short tween, writing the health on
 // every step so that health displays follow the fill.
+#include "engine/animation/tween.h"
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
-#include "engine/animation/tween.h"
 #include "framework/events/eventable_behaviour.h"
 #include "game/characters/core/character_link.h"
 

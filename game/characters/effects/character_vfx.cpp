@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/render/camera.h"
-#include "engine/core/log.h"
-#include "engine/math/maths.h"
-#include "engine/core/text.h"
 #include "engine/animation/tween.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/math/maths.h"
+#include "engine/render/camera.h"
 #include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {

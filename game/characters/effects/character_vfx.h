@@ -8,9 +8,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/rc.h"
-#include "engine/render/renderer.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transient.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_elements.h"
 #include "game/characters/core/character_component.h"
 #include "game/characters/effects/color_range.h"

@@ -2,8 +2,8 @@
 // The two small UI parts of a character's health bar: a colour band that tints an image while
 // a value lies in its range, and the slider the bar shows its ratio on.
 #include "engine/core/behaviour.h"
-#include "engine/math/color.h"
 #include "engine/core/object.h"
+#include "engine/math/color.h"
 #include "engine/ui/ui_elements.h"
 
 namespace Kelm::Quillmarch::UI {

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/math/random.h"
 #include "engine/core/text.h"
+#include "engine/math/random.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/math/maths.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
 #include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {

@@ -8,12 +8,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/delegate.h"
-#include "engine/navigation/navigation.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 #include "engine/core/transient.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/eventable_behaviour.h"
 #include "game/characters/core/character_link.h"

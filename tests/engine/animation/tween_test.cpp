@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/exceptions.h"
-#include "engine/math/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"
+#include "engine/math/random.h"
 #include "tests/engine/engine_test_fixture.h"
 
 namespace engine_test {

@@ -5,8 +5,8 @@
 
 #include "engine/core/data_asset.h"
 #include "engine/core/exceptions.h"
-#include "engine/data/resources.h"
 #include "engine/core/scene.h"
+#include "engine/data/resources.h"
 #include "tests/engine/engine_test_fixture.h"
 
 namespace engine_test {

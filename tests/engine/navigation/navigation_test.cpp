@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/math/maths.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/maths.h"
 #include "tests/engine/engine_test_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_object.h"
 #include "engine/math/maths.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/core/scene_object.h"
 #include "tests/engine/engine_test_fixture.h"
 
 namespace engine_test {

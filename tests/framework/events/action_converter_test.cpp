@@ -8,9 +8,9 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
-#include "tests/framework/events/events_test_support.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/custom_event.h"
+#include "tests/framework/events/events_test_support.h"
 
 namespace {
 using namespace Kelm::Framework::GenericEventSystem;

@@ -8,10 +8,10 @@
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
-#include "tests/framework/events/events_test_support.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/custom_event.h"
 #include "framework/events/system_settings.h"
+#include "tests/framework/events/events_test_support.h"
 
 namespace {
 using namespace Kelm::Framework::GenericEventSystem;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "tests/framework/events/events_test_support.h"
 #include "framework/events/action_not_supported_exception.h"
 #include "framework/events/base_event.h"
+#include "tests/framework/events/events_test_support.h"
 
 namespace {
 using namespace Kelm::Framework::GenericEventSystem;

@@ -11,10 +11,10 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
-#include "tests/framework/events/events_test_support.h"
 #include "framework/events/action_not_supported_exception.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/system_settings.h"
+#include "tests/framework/events/events_test_support.h"
 
 namespace {
 using namespace Kelm::Framework::GenericEventSystem;

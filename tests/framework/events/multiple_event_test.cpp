@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "tests/framework/events/events_test_support.h"
 #include "framework/events/custom_event.h"
+#include "tests/framework/events/events_test_support.h"
 
 namespace {
 using namespace Kelm::Framework::GenericEventSystem;

@@ -9,7 +9,6 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/delegate.h"
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "framework/events/custom_event.h"
@@ -17,6 +16,7 @@
 #include "framework/events/multiple_event.h"
 #include "framework/wiring/registration/event_registeror.h"
 #include "framework/wiring/registration/register_data.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace wiring_test {
 

@@ -8,13 +8,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
-#include "tests/framework/foundation/foundation_test_support.h"
 #include "game/characters/core/character.h"
 #include "game/characters/core/character_task.h"
+#include "tests/engine/engine_test_fixture.h"
+#include "tests/framework/foundation/foundation_test_support.h"
 
 namespace character_test {
 

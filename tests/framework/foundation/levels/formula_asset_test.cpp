@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/curve.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/curve.h"
 #include "tests/framework/foundation/foundation_test_support.h"
 
 namespace formula_test {

@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/data/json.h"
 #include "engine/core/log.h"
-#include "engine/data/preferences.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/json.h"
+#include "engine/data/preferences.h"
 #include "framework/foundation/resources/resource_loader.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"
 

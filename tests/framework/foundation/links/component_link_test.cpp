@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/data_asset.h"
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "framework/foundation/links/built_in_links.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace component_link_test {
 

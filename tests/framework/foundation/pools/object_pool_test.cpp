@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/rc.h"
 #include "engine/core/scene_object.h"
 #include "framework/foundation/pools/component_pool.h"
 #include "framework/foundation/pools/object_pool.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/json.h"
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 #include "engine/data/preferences.h"
 #include "framework/foundation/values/runtime_distinguishable.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"

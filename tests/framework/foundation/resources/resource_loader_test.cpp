@@ -9,9 +9,9 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/scene_object.h"
 #include "engine/data/json.h"
 #include "engine/data/preferences.h"
-#include "engine/core/scene_object.h"
 #include "framework/foundation/resources/int_resource.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"
 

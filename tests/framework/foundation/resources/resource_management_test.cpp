@@ -9,8 +9,8 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
-#include "engine/data/preferences.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/preferences.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"
 
 namespace management_test {

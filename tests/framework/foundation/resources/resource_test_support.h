@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/data_asset.h"
-#include "engine/data/preferences.h"
-#include "engine/core/text.h"
 #include <unistd.h>
+#include "engine/core/data_asset.h"
+#include "engine/core/text.h"
+#include "engine/data/preferences.h"
 
 #include "engine/core/type_info.h"
 #include "tests/framework/foundation/foundation_test_support.h"

@@ -14,8 +14,8 @@
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
-#include "engine/data/preferences.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/preferences.h"
 #include "framework/events/custom_action.h"
 #include "framework/foundation/resources/item_resource.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"

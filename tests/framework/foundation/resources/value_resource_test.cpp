@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "engine/data/guid.h"
 #include "engine/core/log.h"
-#include "engine/data/preferences.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/guid.h"
+#include "engine/data/preferences.h"
 #include "tests/framework/foundation/resources/resource_test_support.h"
 
 namespace resources_test {

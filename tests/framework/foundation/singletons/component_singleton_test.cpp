@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/resources.h"
 #include "framework/foundation/singletons/component_singleton.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace singleton_test {
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/data/resources.h"
 #include "framework/foundation/singletons/scriptable_singleton.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace scriptable_singleton_test {
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics_2d.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
+#include "engine/physics/physics_2d.h"
 #include "framework/foundation/utilities/editor_modifiable_attribute.h"
 #include "framework/foundation/utilities/fps_utility.h"
 #include "framework/foundation/utilities/hierarchy_separator.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/exceptions.h"
-#include "engine/math/random.h"
 #include "engine/core/static_state.h"
+#include "engine/math/random.h"
 
 namespace {
 

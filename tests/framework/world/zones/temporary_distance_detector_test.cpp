@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/exceptions.h"
+#include "engine/core/scene_object.h"
 #include "engine/math/maths.h"
 #include "engine/physics/physics.h"
-#include "engine/core/scene_object.h"
 #include "framework/foundation/links/built_in_links.h"
 #include "tests/framework/world/zones/zone_test_support.h"
 

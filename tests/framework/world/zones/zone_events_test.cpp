@@ -216,12 +216,9 @@ TYPED_TEST(ZoneFormTest, TargetTagTriggerZoneMatchesItsTagOnly) {
 
 // Writes which objects a contact record names and whether it has touching points.
 std::string RecordText(const engine::Collision& c) {
-    return "collider " +
-           Describe(c.collider ? c.collider->GetTransform() : nullptr) +
-           ", body " +
-           Describe(c.rigidbody ? c.rigidbody->GetTransform() : nullptr) +
-           ", transform " + Describe(c.transform.Get()) +
-           (c.contacts.empty() ? ", no points" : ", points");
+    return "collider " + Describe(c.collider ? c.collider->GetTransform() : nullptr) + ", body " +
+           Describe(c.rigidbody ? c.rigidbody->GetTransform() : nullptr) + ", transform " +
+           Describe(c.transform.Get()) + (c.contacts.empty() ? ", no points" : ", points");
 }
 std::string RecordText(const engine::Collision2D& c) {
     return "collider " + Describe(c.Collider() ? c.Collider()->GetTransform() : nullptr) +

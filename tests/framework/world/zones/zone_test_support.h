@@ -8,11 +8,11 @@
 
 #include "engine/core/data_asset.h"
 #include "engine/core/delegate.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
 #include "framework/events/custom_event.h"
 #include "framework/world/zones/zone_events.h"
 #include "framework/world/zones/zone_events_2d.h"

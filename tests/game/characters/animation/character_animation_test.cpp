@@ -13,8 +13,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/exceptions.h"
-#include "engine/math/random.h"
 #include "engine/core/text.h"
+#include "engine/math/random.h"
 #include "game/characters/animation/animation_event.h"
 #include "game/characters/animation/character_animation_controller.h"
 #include "tests/game/characters/character_test_support.h"

@@ -8,10 +8,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/data_asset.h"
-#include "engine/math/maths.h"
-#include "engine/physics/physics.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/maths.h"
+#include "engine/physics/physics.h"
 #include "game/characters/combat/character_pusher.h"
 #include "game/characters/combat/melee_attack.h"
 #include "tests/game/characters/character_test_support.h"

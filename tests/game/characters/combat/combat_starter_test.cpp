@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/data_asset.h"
-#include "engine/physics/physics.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/physics.h"
 #include "framework/world/zones/zone_tag.h"
 #include "game/characters/combat/combat_starter.h"
 #include "tests/game/characters/character_test_support.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "app/fight_world.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace fight_test {
 

@@ -11,10 +11,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/data_asset.h"
-#include "engine/math/maths.h"
-#include "engine/physics/physics.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/math/maths.h"
+#include "engine/physics/physics.h"
 #include "game/characters/combat/attack_queuer_task.h"
 #include "game/characters/combat/character_pusher.h"
 #include "game/characters/combat/melee_attack.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/data_asset.h"
 #include "engine/animation/tween.h"
+#include "engine/core/data_asset.h"
 #include "game/characters/core/character_link.h"
 #include "tests/game/characters/character_test_support.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
-#include "engine/math/maths.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/animation/tween.h"
+#include "engine/math/maths.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_elements.h"
 #include "tests/game/characters/character_test_support.h"
 
@@ -383,9 +383,8 @@ TEST_F(VfxTest, PublishesNoEventsAndItsFiveActionsInOrder) {
     EXPECT_EQ(foundation_test::ActionNames(actions),
               (Lines{"EnableGetDamageEffect", "EnableAttackEffect", "DisableAttackEffect",
                      "EnableTrials", "DisableTrials"}));
-    EXPECT_EQ(
-        foundation_test::ActionArgTypes(actions),
-        (Lines{"float, float", "", "", "BaseCharacterAnimation", "BaseCharacterAnimation"}));
+    EXPECT_EQ(foundation_test::ActionArgTypes(actions),
+              (Lines{"float, float", "", "", "BaseCharacterAnimation", "BaseCharacterAnimation"}));
 }
 
 }  // namespace character_vfx_test

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/engine_test_fixture.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/math/maths.h"
 #include "engine/math/random.h"
-#include "engine/core/scene_object.h"
+#include "tests/engine/engine_test_fixture.h"
 
 namespace weapon_holder_test {
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "engine/core/scene_object.h"
 #include "engine/math/maths.h"
 #include "engine/navigation/navigation.h"
 #include "engine/physics/physics.h"
-#include "engine/core/scene_object.h"
 #include "game/characters/movement/character_movement.h"
 #include "tests/game/characters/character_test_support.h"
 
