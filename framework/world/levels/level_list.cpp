@@ -156,9 +156,9 @@ int LevelList::LevelIndexToRawIndex(int levelIndex, bool isIgnoredLevel) const {
             return i;
         ++ordinal;
     }
-    throw engine::Exception(fmt::format(
-        "Level index {0} does not exist in level data. Cannot return raw level index.",
-        levelIndex));
+    throw engine::Exception(
+        fmt::format("Level index {0} does not exist in level data. Cannot return raw level index.",
+                    levelIndex));
 }
 
 int LevelList::LevelIndexOfRaw(int rawLevelIndex) const {

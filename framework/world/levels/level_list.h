@@ -71,7 +71,9 @@ class LevelList : public PrimaryResourceSystem::StorableResource {
     // ---- searches (only the scene's name is used) ----
     // The first raw index of the scene's name, else -1.
     int FindRawLevelIndex(const engine::Scene& scene) const;
-    int FindRawLevelNumber(const engine::Scene& scene) const { return FindRawLevelIndex(scene) + 1; }
+    int FindRawLevelNumber(const engine::Scene& scene) const {
+        return FindRawLevelIndex(scene) + 1;
+    }
     // Within the scene's kind: the level index of the last entry of its name at or before the
     // current raw index, else of the first one after it; -1 when the name is not listed.
     int FindLevelIndex(const engine::Scene& scene) const;
@@ -127,7 +129,9 @@ class LevelList : public PrimaryResourceSystem::StorableResource {
     // The ordinal of an entry among the entries of its kind before it.
     int LevelIndexOfRaw(int rawLevelIndex) const;
     // Whether the raw index names an entry.
-    bool InRange(int rawLevelIndex) const { return rawLevelIndex >= 0 && rawLevelIndex < RawLevelCount(); }
+    bool InRange(int rawLevelIndex) const {
+        return rawLevelIndex >= 0 && rawLevelIndex < RawLevelCount();
+    }
 };
 
 // The usual sequences of syncing with the active scene, advancing, saving and loading.

@@ -147,9 +147,9 @@ TEST_F(LevelListTest, TheRawIndexSetterRefusesValuesOutsideTheList) {
 TEST_F(LevelListTest, ChaptersSplitTheMainLevels) {
     struct Case {
         std::vector<int> lengths;
-        std::vector<int> chapterOfLevel;       // for level indices 0..3
-        std::vector<int> chapterLevelIndex;    // for level indices 0..3
-        std::vector<int> lengthOfChapter;      // for chapter indices 0..
+        std::vector<int> chapterOfLevel;     // for level indices 0..3
+        std::vector<int> chapterLevelIndex;  // for level indices 0..3
+        std::vector<int> lengthOfChapter;    // for chapter indices 0..
     };
     // Four main levels, one ignored level between them.
     const std::vector<Case> cases = {
@@ -170,7 +170,8 @@ TEST_F(LevelListTest, ChaptersSplitTheMainLevels) {
             EXPECT_EQ(list->GetChapterLevelIndex(level), c.chapterLevelIndex[level]) << level;
         }
         for (size_t chapter = 0; chapter < c.lengthOfChapter.size(); ++chapter)
-            EXPECT_EQ(list->GetChapterLength(static_cast<int>(chapter)), c.lengthOfChapter[chapter]);
+            EXPECT_EQ(list->GetChapterLength(static_cast<int>(chapter)),
+                      c.lengthOfChapter[chapter]);
         list->SetCurrentLevelIndex(3);
         EXPECT_EQ(list->CurrentChapterIndex(), c.chapterOfLevel[3]);
         EXPECT_EQ(list->CurrentChapterNumber(), c.chapterOfLevel[3] + 1);
@@ -214,14 +215,16 @@ TEST_F(LevelListTest, ChangesAreCyclic) {
         int expectedRaw;
     };
     // Entries A, B(ignored), C, D: main levels A 0, C 1, D 2.
-    const std::vector<Case> cases = {
-        {3, false, 1, 0},  {0, false, -1, 3}, {1, false, 5, 2}, {2, false, -6, 0},
-        {0, true, 1, 2},   {3, true, 1, 0},   {0, true, -1, 3}, {2, true, 4, 3},
-        {1, true, 1, 2},  // from an ignored entry: its ordinal 0 among the ignored, plus one
-    };
+    const std::vector<Case> cases =
+        {
+            {3, false, 1, 0}, {0, false, -1, 3}, {1, false, 5, 2}, {2, false, -6, 0},
+            {0, true, 1, 2},  {3, true, 1, 0},   {0, true, -1, 3}, {2, true, 4, 3},
+            {1, true, 1, 2},  // from an ignored entry: its ordinal 0 among the ignored, plus one
+        };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        LevelList* list = MakeList({"A", "B", "C", "D"}, {"B"}, c.startRaw, {}, "case" + std::to_string(i));
+        LevelList* list =
+            MakeList({"A", "B", "C", "D"}, {"B"}, c.startRaw, {}, "case" + std::to_string(i));
         if (c.mainLevels)
             list->ChangeCurrentLevel(c.change);
         else
