@@ -1,5 +1,6 @@
 // A whole level of the shared content in the headless loop at 60 frames per second, from its
-// start until the boss is beaten, reported as a multiple of real time with the frame cost split
+// start until the boss is beaten, reported as a multiple of real time (played seconds over the
+// seconds of one core spent on them) with the frame cost split
 // into fight frames, navigation rebuilds and the rest; and 200 levels played in a row in one
 // process (each win loads the next level's scene), reporting the growth of the live heap, which
 // must stay flat: pools, wiring hooks and listeners must not pile up from level to level.
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "engine/core/delegate.h"
@@ -20,7 +22,17 @@
 namespace {
 
 using namespace Kelm::Quillmarch::Content;
-using Clock = std::chrono::steady_clock;
+// The cost of the frames on this core (CPU time of this thread), so that a busy machine does not
+// count the time other programs took.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec));
+    }
+};
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevelLimit = 60 * 60 * 10;
@@ -133,7 +145,12 @@ void BM_TwoHundredLevels(benchmark::State& state) {
     for (auto _ : state) {
         Fresh();
         Outcome outcome;
-        GameContent& content = CreateGameContent();
+        // Enemies grow with the level number and nobody buys upgrades here, so the player is
+        // made strong enough for two hundred levels; what is measured is what stays behind.
+        LevelOptions options;
+        options.player.health = 1e7f;
+        options.player.power = 1e5f;
+        GameContent& content = CreateGameContent(options);
         content.levelSuccess->AddEvent(engine::Bind<&Outcome::Won>(&outcome));
         content.levelLose->AddEvent(engine::Bind<&Outcome::Lost>(&outcome));
         engine::SceneManager::LoadScene("Level 1");
@@ -141,7 +158,7 @@ void BM_TwoHundredLevels(benchmark::State& state) {
         size_t heapAt10 = 0, heapAt200 = 0;
         const int levels = static_cast<int>(state.range(0));
         int frames = 0;
-        while (outcome.won + outcome.lost < levels && frames < kLevelLimit * levels) {
+        while (outcome.won < levels && outcome.lost == 0 && frames < kLevelLimit * levels) {
             const int before = outcome.won;
             engine::PlayerLoop::Step(kFrame);
             ++frames;
