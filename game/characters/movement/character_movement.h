@@ -107,6 +107,7 @@ class CharacterMovement : public CharacterMovementBase {
 
     engine::Transform* LastTarget() const override { return m_LastMove.Get().target.Get(); }
     glm::vec3 LastTargetPosition() const override { return m_LastMove.Get().targetPosition; }
+    bool IsDestinationRefused() const override { return m_DestinationRefused.Get(); }
     float StoppingDistance() const override { return m_NavMesh->StoppingDistance(); }
 
     void AddEvents(Framework::GenericEventSystem::EventList list) override;
