@@ -69,8 +69,8 @@ void MultiConditionalAction::TryToDo() {
     for (size_t i = 0; i < conditions.size(); ++i) {
         engine::Object* condition = conditions[i].Get();
         if (condition == nullptr)
-            throw engine::NullReferenceException(
-                engine::ToText(this) + ": the condition at " + std::to_string(i) + " is not set.");
+            throw engine::NullReferenceException(engine::ToText(this) + ": the condition at " +
+                                                 std::to_string(i) + " is not set.");
         const bool value = Read(*condition);
         result = m_AndGate ? (result && value) : (result || value);
     }

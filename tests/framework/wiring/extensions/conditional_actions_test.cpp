@@ -125,8 +125,8 @@ TEST_F(GateTest, MultiConditionalActionRaisesNothingForAnUnusableCondition) {
     gate->m_Conditions = std::vector<engine::Ref<engine::Object>>{MakeFlag("C0", true), nullptr,
                                                                   MakeFlag("C2", true)};
     button->OnPing.Invoke();
-    gate->m_Conditions = std::vector<engine::Ref<engine::Object>>{MakeFlag("C3", true),
-                                                                  Make<Plain>("Plain")};
+    gate->m_Conditions =
+        std::vector<engine::Ref<engine::Object>>{MakeFlag("C3", true), Make<Plain>("Plain")};
     button->OnPing.Invoke();
 
     EXPECT_EQ(Journal(), (Lines{"C0.Read", "C3.Read"}));

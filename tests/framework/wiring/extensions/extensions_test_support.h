@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/component.h"
 #include "engine/core/delegate.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "framework/events/custom_event.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/values/value_interfaces.h"
@@ -50,6 +52,32 @@ class Stamp : public EventableBehaviour {
     void Take(float value) { Journal().push_back(Name() + " " + engine::ToText(value)); }
     void TakeBool(bool value) { Journal().push_back(Name() + " " + engine::ToText(value)); }
 };
+
+// A panel of buttons that raise events of the argument kinds the components' actions take:
+// [0] OnPress(), [1] OnBool(bool), [2] OnFloat(float), [3] OnComponent(Component*),
+// [4] OnComponentBool(Component*, bool).
+class Switchboard : public EventableBehaviour {
+  public:
+    CustomEvent<> OnPress;
+    CustomEvent<bool> OnBool;
+    CustomEvent<float> OnFloat;
+    CustomEvent<engine::Component*> OnComponent;
+    CustomEvent<engine::Component*, bool> OnComponentBool;
+
+    void AddEvents(EventList list) override {
+        EventableBehaviour::AddEvents(list);
+        list.Add(&OnPress);
+        list.Add(&OnBool);
+        list.Add(&OnFloat);
+        list.Add(&OnComponent);
+        list.Add(&OnComponentBool);
+    }
+};
+inline constexpr int kOnPress = 0;
+inline constexpr int kOnBool = 1;
+inline constexpr int kOnFloat = 2;
+inline constexpr int kOnComponent = 3;
+inline constexpr int kOnComponentBool = 4;
 
 // A bool value getter whose reads are journaled as "<name>.Read".
 class Flag : public engine::Behaviour, public Kelm::Framework::Values::IValueGetter<bool> {

@@ -17,8 +17,9 @@ using Extensions::UpdateEvent;
 TEST_F(ExtensionsTest, AwakeEventCallsItsActionsInOrderOnCreationOnly) {
     auto* lamp = Make<Handler>("Lamp");
     auto* bell = Make<Handler>("Bell");
-    AwakeEvent* awake = Author<AwakeEvent>(
-        "OnCreate", [&](AwakeEvent& c) { c.m_Actions = {Call(bell, kPing), Call(lamp, kPing)}; });
+    AwakeEvent* awake = Author<AwakeEvent>("OnCreate", [&](AwakeEvent& c) {
+        c.m_Actions = {Call(bell, kPing), Call(lamp, kPing)};
+    });
     EXPECT_EQ(Journal(), (Lines{"Bell.Ping", "Lamp.Ping"}));
 
     awake->GetSceneObject()->SetActive(false);
@@ -34,9 +35,8 @@ TEST_F(ExtensionsTest, AwakeEventPassesEveryEntryOnAndTheIndexedCallIgnoresTheUn
     engine::Destroy(gone->GetSceneObject());
     EndFrame();
     Author<AwakeEvent>("OnCreate", [&](AwakeEvent& c) {
-        c.m_Actions = {Call(gone, kPing),     Call(nullptr, kPing), Call(plain, 0),
-                       Call(lamp, kTake),     Call(lamp, 7),        Call(lamp, -1),
-                       Call(lamp, kPing)};
+        c.m_Actions = {Call(gone, kPing), Call(nullptr, kPing), Call(plain, 0),   Call(lamp, kTake),
+                       Call(lamp, 7),     Call(lamp, -1),       Call(lamp, kPing)};
     });
     EXPECT_EQ(Journal(), (Lines{"Lamp.Ping"}));
     EXPECT_TRUE(m_Log.Entries().empty());
