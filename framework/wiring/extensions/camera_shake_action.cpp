@@ -40,13 +40,14 @@ void CameraShakeAction::Shake() {
     const glm::vec3 start = *m_CameraStartPosition;
     const float moveBackDuration = m_MoveBackDuration;
     const engine::Ease moveBackEase = m_MoveBackEase;
-    engine::TweenHandle shake =
-        engine::Tween::ShakePosition(transform, m_ShakeDuration, m_ShakeStrength, m_ShakeVibrato,
-                                     m_ShakeRandomness, true);
-    shake.SetEase(m_ShakeEase).SetAutoKill(true).OnComplete(engine::Delegate<void()>::Callable(
-        [owner, cameraTransform, start, moveBackDuration, moveBackEase] {
-            MoveBack(owner, cameraTransform, start, moveBackDuration, moveBackEase);
-        }));
+    engine::TweenHandle shake = engine::Tween::ShakePosition(
+        transform, m_ShakeDuration, m_ShakeStrength, m_ShakeVibrato, m_ShakeRandomness, true);
+    shake.SetEase(m_ShakeEase)
+        .SetAutoKill(true)
+        .OnComplete(engine::Delegate<void()>::Callable(
+            [owner, cameraTransform, start, moveBackDuration, moveBackEase] {
+                MoveBack(owner, cameraTransform, start, moveBackDuration, moveBackEase);
+            }));
     m_Shaking = shake;
 }
 

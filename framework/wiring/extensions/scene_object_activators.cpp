@@ -110,10 +110,11 @@ void SceneObjectActivatorArg::ToggleHierarchyActivation(engine::Component* compo
 // ---- BehaviourEnabler ----
 
 void BehaviourEnabler::AddActions(ActionList list) {
-    list.Add(engine::Bind<static_cast<void (BehaviourEnabler::*)(bool)>(&BehaviourEnabler::Activate)>(
-        this));
-    list.Add(engine::Bind<static_cast<void (BehaviourEnabler::*)()>(&BehaviourEnabler::Activate)>(
-        this));
+    list.Add(
+        engine::Bind<static_cast<void (BehaviourEnabler::*)(bool)>(&BehaviourEnabler::Activate)>(
+            this));
+    list.Add(
+        engine::Bind<static_cast<void (BehaviourEnabler::*)()>(&BehaviourEnabler::Activate)>(this));
     list.Add(engine::Bind<&BehaviourEnabler::Deactivate>(this));
 }
 

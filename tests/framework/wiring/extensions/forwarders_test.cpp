@@ -52,14 +52,16 @@ TEST_P(FloatMultiplierForwarderTest, ForwardsTheScaledValue) {
     EXPECT_EQ(Journal(), (Lines{"Out " + c.forwarded}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FloatMultiplierForwarderTest,
-    ::testing::Values(MultiplyCase{"Double", 2, 3.5f, "7"}, MultiplyCase{"Unit", 1, -0.25f, "-0.25"},
-                      MultiplyCase{"Half", 0.5f, 3, "1.5"}, MultiplyCase{"Negate", -1, 2, "-2"},
-                      MultiplyCase{"Zero", 0, 12, "0"},
-                      MultiplyCase{"NaNPassesOn", 2, std::numeric_limits<float>::quiet_NaN(),
-                                   "NaN"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, FloatMultiplierForwarderTest,
+                         ::testing::Values(MultiplyCase{"Double", 2, 3.5f, "7"},
+                                           MultiplyCase{"Unit", 1, -0.25f, "-0.25"},
+                                           MultiplyCase{"Half", 0.5f, 3, "1.5"},
+                                           MultiplyCase{"Negate", -1, 2, "-2"},
+                                           MultiplyCase{"Zero", 0, 12, "0"},
+                                           MultiplyCase{"NaNPassesOn", 2,
+                                                        std::numeric_limits<float>::quiet_NaN(),
+                                                        "NaN"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExtensionsTest, BoolEventCarriesTheValueThroughTheAsset) {
     auto* board = Make<Switchboard>("Board");

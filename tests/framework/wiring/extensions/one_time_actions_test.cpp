@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/player_loop.h"
@@ -44,7 +44,9 @@ class GateButtons : public ExtensionsTest {
     }
     // "try", "mark", "unmark".
     void Press(const std::string& button) {
-        (button == "try" ? tryButton : button == "mark" ? markButton : unmarkButton)
+        (button == "try"    ? tryButton
+         : button == "mark" ? markButton
+                            : unmarkButton)
             ->OnPing.Invoke();
     }
     // What the presses raised, "Done" or "Couldnt" each.
@@ -84,7 +86,8 @@ const auto kGateCases = ::testing::Values(
              false,
              {"try", "try", "mark", "try"},
              {"Done", "Done", "Couldnt"}},
-    GateCase{"UnmarkOpensAgain", true, {"try", "unmark", "try", "try"}, {"Done", "Done", "Couldnt"}},
+    GateCase{
+        "UnmarkOpensAgain", true, {"try", "unmark", "try", "try"}, {"Done", "Done", "Couldnt"}},
     GateCase{"MarkBeforeAnyTry", true, {"mark", "try", "unmark", "try"}, {"Couldnt", "Done"}});
 
 INSTANTIATE_TEST_SUITE_P(Presses, OneTimeActionTest, kGateCases,
@@ -122,7 +125,8 @@ class PermanentGateTest : public GateButtons {
     static BoolResource* Flag() {
         return foundation_test::MakeResource<BoolResource>("TutorialDone", [](BoolResource& r) {
             r.m_Key = UniqueID("tutorial-done");
-            r.m_InitializeOptions = ResourceInitializeOptions(StartValueMode::SavedValue, true, false);
+            r.m_InitializeOptions =
+                ResourceInitializeOptions(StartValueMode::SavedValue, true, false);
         });
     }
     PermanentOneTimeAction* Gate(BoolResource* flag, bool autoMarkDone = true) {

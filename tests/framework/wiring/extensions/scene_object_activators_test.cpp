@@ -44,10 +44,9 @@ const auto kSwitchCases = ::testing::Values(
     SwitchCase{"ToggleSelfInactive", kToggleSelf, {}, true, false, true},
     SwitchCase{"ToggleSelfUnderInactiveParent", kToggleSelf, {}, false, true, false},
     SwitchCase{"ToggleHierarchyActive", kToggleHierarchy, {}, true, true, false},
-    SwitchCase{"ToggleHierarchyInactiveUnderActiveParent", kToggleHierarchy, {}, true, false,
-               true},
-    SwitchCase{"ToggleHierarchyOnUnderInactiveParentStaysOn", kToggleHierarchy, {}, false, true,
-               true},
+    SwitchCase{"ToggleHierarchyInactiveUnderActiveParent", kToggleHierarchy, {}, true, false, true},
+    SwitchCase{
+        "ToggleHierarchyOnUnderInactiveParentStaysOn", kToggleHierarchy, {}, false, true, true},
     SwitchCase{"ToggleHierarchyOffUnderInactiveParent", kToggleHierarchy, {}, false, false, true});
 
 class ActivatorTest : public ExtensionsTest, public ::testing::WithParamInterface<SwitchCase> {
@@ -105,9 +104,8 @@ TEST_P(ActivatorTest, OwnObjectActivatorSwitchesItself) {
 TEST_P(ActivatorTest, LinkFieldActivatorSwitchesTheLinkedObject) {
     const SwitchCase& c = GetParam();
     auto* link = engine::DataAsset::Create<TransformAssetLink>("TargetLink");
-    engine::SceneObject* target = Target(c, [&](engine::SceneObject* o) {
-        o->AddComponent<TransformLink>()->m_Asset = link;
-    });
+    engine::SceneObject* target = Target(
+        c, [&](engine::SceneObject* o) { o->AddComponent<TransformLink>()->m_Asset = link; });
     ASSERT_EQ(link->LinkedObject(), target->GetTransform());
 
     auto* board = Make<Switchboard>("Board");
@@ -139,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Switches, ActivatorTest, kSwitchCases,
 TEST_F(ExtensionsTest, ActivatorsWithoutATargetDoNothing) {
     auto* board = Make<Switchboard>("Board");
     auto* field = Make<SceneObjectActivatorField>("Field");
-    auto* linkField = Author<SceneObjectActivatorLinkField>(
-        "LinkField", [&](SceneObjectActivatorLinkField& a) {
+    auto* linkField =
+        Author<SceneObjectActivatorLinkField>("LinkField", [&](SceneObjectActivatorLinkField& a) {
             a.m_Target = engine::DataAsset::Create<TransformAssetLink>("EmptyLink");
         });
     auto* unlinked = Make<SceneObjectActivatorLinkField>("Unlinked");
@@ -151,9 +149,9 @@ TEST_F(ExtensionsTest, ActivatorsWithoutATargetDoNothing) {
         records.push_back(Link(board, event, field, operation));
         records.push_back(Link(board, event, linkField, operation));
         records.push_back(Link(board, event, unlinked, operation));
-        records.push_back(
-            Link(board, operation == kChangeActivation ? kOnComponentBool : kOnComponent, arg,
-                 operation));
+        records.push_back(Link(board,
+                               operation == kChangeActivation ? kOnComponentBool : kOnComponent,
+                               arg, operation));
     }
     Wire(records);
 
