@@ -58,9 +58,8 @@ void SudoStraightStateMachine::StartMachine() {
     if (*m_IsRunning)
         return;
     if (m_States.empty()) {
-        engine::Log::Error(fmt::format("{0} has no states, so it cannot start.",
-                                       engine::ToText(this)),
-                           this);
+        engine::Log::Error(
+            fmt::format("{0} has no states, so it cannot start.", engine::ToText(this)), this);
         return;
     }
     m_StateIndex = 0;

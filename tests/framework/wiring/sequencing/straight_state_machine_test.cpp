@@ -129,13 +129,14 @@ TEST_P(StopMachineTest, StopEndsOnlyInTheLastState) {
     auto* stop = Make<Publisher>("Stop");
     auto* ask = Make<Publisher>("Ask");
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}), Ringing("S1", false, {On(a, kOnPing)}),
+        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}),
+                      Ringing("S1", false, {On(a, kOnPing)}),
                       Ringing("S2", false, {On(a, kOnPing)})};
     });
     records.push_back(Link(stop, kOnPing, machine, 1));
     // A gate on "in the state where it stopped".
-    auto* inState = Author<StraightStateMachineIsInState>(
-        "InState", [&](StraightStateMachineIsInState& s) {
+    auto* inState =
+        Author<StraightStateMachineIsInState>("InState", [&](StraightStateMachineIsInState& s) {
             s.m_StateMachine = machine;
             s.m_StateNumber = c.completions + 1;
         });
@@ -161,19 +162,19 @@ TEST_P(StopMachineTest, StopEndsOnlyInTheLastState) {
     EXPECT_EQ(Journal(), (Lines{c.indexAfter == c.completions ? "Yes 0" : "No 0"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, StopMachineTest,
-    ::testing::Values(StopCase{"First", 0, {"Stopped 0"}, 0},
-                      StopCase{"Second", 1, {"Stopped 0"}, 1},
-                      StopCase{"Last", 2, {"Stopped 0", "Ended 0"}, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, StopMachineTest,
+                         ::testing::Values(StopCase{"First", 0, {"Stopped 0"}, 0},
+                                           StopCase{"Second", 1, {"Stopped 0"}, 1},
+                                           StopCase{"Last", 2, {"Stopped 0", "Ended 0"}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StateMachineTest, StartWhileRunningDoesNothingAndLaterStartsBeginAgain) {
     auto* a = Make<Publisher>("A");
     auto* start = Make<Publisher>("Start");
     auto* stop = Make<Publisher>("Stop");
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}), Ringing("S1", false, {On(a, kOnPing)})};
+        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}),
+                      Ringing("S1", false, {On(a, kOnPing)})};
     });
     records.push_back(Link(start, kOnPing, machine, 0));
     records.push_back(Link(stop, kOnPing, machine, 1));
@@ -196,12 +197,13 @@ TEST_F(StateMachineTest, StartWhileRunningDoesNothingAndLaterStartsBeginAgain) {
 TEST_F(StateMachineTest, IsInStateFollowsTheMachine) {
     auto* a = Make<Publisher>("A");
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}), Ringing("S1", false, {On(a, kOnPing)})};
+        m.m_States = {Ringing("S0", false, {On(a, kOnPing)}),
+                      Ringing("S1", false, {On(a, kOnPing)})};
     });
     std::vector<StraightStateMachineIsInState*> numbers;
     for (int number = 0; number <= 3; ++number)
-        numbers.push_back(Author<StraightStateMachineIsInState>(
-            "InState", [&](StraightStateMachineIsInState& s) {
+        numbers.push_back(
+            Author<StraightStateMachineIsInState>("InState", [&](StraightStateMachineIsInState& s) {
                 s.m_StateMachine = machine;
                 s.m_StateNumber = number;
             }));
@@ -233,9 +235,7 @@ TEST_F(StateMachineTest, IsInStateFollowsTheMachine) {
 // [0] Raise: pings the publisher in its field.
 class Raiser : public EventableBehaviour {
   public:
-    void AddActions(ActionList list) override {
-        list.Add(engine::Bind<&Raiser::Raise>(this));
-    }
+    void AddActions(ActionList list) override { list.Add(engine::Bind<&Raiser::Raise>(this)); }
     void Raise() { m_Target->OnPing.Invoke(); }
     engine::Ref<Publisher> m_Target;
 };
@@ -276,8 +276,7 @@ TEST_F(StateMachineTest, StopCancelsAPendingNextFrameSwitch) {
     stop->OnPing.Invoke();
     start->OnPing.Invoke();
     Frames(1);
-    EXPECT_EQ(Journal(),
-              (Lines{"S0 3", "Started 3", "Stopped 3", "S0 3", "Started 3", "S1 4"}));
+    EXPECT_EQ(Journal(), (Lines{"S0 3", "Started 3", "Stopped 3", "S0 3", "Started 3", "S1 4"}));
     EXPECT_EQ(machine->CurrentStateIndex(), 1);
 }
 
@@ -330,8 +329,8 @@ TEST_F(StateMachineTest, UnresolvableCompletionEntriesAreSkippedAndTheStateWaits
     engine::Destroy(gone->GetSceneObject());
     EndFrame();
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {Ringing("S0", false,
-                              {On(a, -1), On(nullptr, 0), On(gone, kOnPing), On(a, 3)})};
+        m.m_States = {
+            Ringing("S0", false, {On(a, -1), On(nullptr, 0), On(gone, kOnPing), On(a, 3)})};
     });
     Begin();
     a->OnPing.Invoke();
@@ -345,9 +344,8 @@ TEST_F(StateMachineTest, UnresolvableCompletionEntriesAreSkippedAndTheStateWaits
 
 TEST_F(StateMachineTest, AnObjectThatPublishesNoEventsIsAnInvalidCast) {
     auto* plain = Make<Plain>("Plain");
-    MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {Ringing("S0", false, {On(plain, 0)})};
-    });
+    MakeMachine(
+        [&](SudoStraightStateMachine& m) { m.m_States = {Ringing("S0", false, {On(plain, 0)})}; });
     Begin();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("InvalidCastException"), std::string::npos) << Errors()[0];
