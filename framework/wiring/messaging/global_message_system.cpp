@@ -35,9 +35,8 @@ bool GlobalMessageSystem::AttachListener(const std::string& key, const MessageHa
 
 bool GlobalMessageSystem::QueueMessage(const engine::Rc<BaseMessage>& msg) {
     if (!msg) {
-        engine::Log::Error(fmt::format("{0}: an absent message cannot be queued.",
-                                       engine::ToText(this)),
-                           this);
+        engine::Log::Error(
+            fmt::format("{0}: an absent message cannot be queued.", engine::ToText(this)), this);
         return false;
     }
     if (m_Listeners->find(msg->Name()) == m_Listeners->end())
@@ -48,9 +47,8 @@ bool GlobalMessageSystem::QueueMessage(const engine::Rc<BaseMessage>& msg) {
 
 void GlobalMessageSystem::TriggerMessage(const engine::Rc<BaseMessage>& msg) {
     if (!msg) {
-        engine::Log::Error(fmt::format("{0}: an absent message cannot be delivered.",
-                                       engine::ToText(this)),
-                           this);
+        engine::Log::Error(
+            fmt::format("{0}: an absent message cannot be delivered.", engine::ToText(this)), this);
         return;
     }
     Deliver(*msg);
@@ -71,10 +69,10 @@ void GlobalMessageSystem::Deliver(BaseMessage& msg) {
             if (handler(&msg))
                 return;
         } catch (const std::exception& failure) {
-            engine::Log::Error(fmt::format("{0}: a handler of {1} messages failed: {2}",
-                                           engine::ToText(this), msg.Name(),
-                                           engine::ExceptionText(failure)),
-                               this);
+            engine::Log::Error(
+                fmt::format("{0}: a handler of {1} messages failed: {2}", engine::ToText(this),
+                            msg.Name(), engine::ExceptionText(failure)),
+                this);
         } catch (...) {
             engine::Log::Error(fmt::format("{0}: a handler of {1} messages failed: Unknown "
                                            "exception",

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/scene_object.h"
 #include "tests/framework/wiring/extensions/extensions_test_support.h"
 
@@ -32,12 +34,13 @@ TEST_F(ExtensionsTest, AwakeEventPassesEveryEntryOnAndTheIndexedCallIgnoresTheUn
     auto* lamp = Make<Handler>("Lamp");
     auto* gone = Make<Handler>("Gone");
     auto* plain = Make<Plain>("Plain");
+    // Authored while the handler lived; it is destroyed before the component is created.
+    const std::vector<ActionRegisterData> actions = {
+        Call(gone, kPing), Call(nullptr, kPing), Call(plain, 0),   Call(lamp, kTake),
+        Call(lamp, 7),     Call(lamp, -1),       Call(lamp, kPing)};
     engine::Destroy(gone->GetSceneObject());
     EndFrame();
-    Author<AwakeEvent>("OnCreate", [&](AwakeEvent& c) {
-        c.m_Actions = {Call(gone, kPing), Call(nullptr, kPing), Call(plain, 0),   Call(lamp, kTake),
-                       Call(lamp, 7),     Call(lamp, -1),       Call(lamp, kPing)};
-    });
+    Author<AwakeEvent>("OnCreate", [&](AwakeEvent& c) { c.m_Actions = actions; });
     EXPECT_EQ(Journal(), (Lines{"Lamp.Ping"}));
     EXPECT_TRUE(m_Log.Entries().empty());
 }
@@ -61,12 +64,12 @@ TEST_F(ExtensionsTest, EnableEventCallsItsListsOnEveryEnableAndDisable) {
 TEST_F(ExtensionsTest, EnableEventSkipsGoneObjectsAndReportsAMismatchedEntry) {
     auto* lamp = Make<Handler>("Lamp");
     auto* gone = Make<Handler>("Gone");
+    const std::vector<ActionRegisterData> actions = {Call(gone, kPing), Call(nullptr, kPing),
+                                                     Call(lamp, kPing), Call(lamp, kTake),
+                                                     Call(lamp, kPing)};
     engine::Destroy(gone->GetSceneObject());
     EndFrame();
-    Author<EnableEvent>("Switch", [&](EnableEvent& c) {
-        c.m_OnEnableActions = {Call(gone, kPing), Call(nullptr, kPing), Call(lamp, kPing),
-                               Call(lamp, kTake), Call(lamp, kPing)};
-    });
+    Author<EnableEvent>("Switch", [&](EnableEvent& c) { c.m_OnEnableActions = actions; });
 
     // The one-argument action at the fourth entry is an invalid cast that ends the pass.
     EXPECT_EQ(Journal(), (Lines{"Lamp.Ping"}));

@@ -212,8 +212,8 @@ TEST_F(ExtensionsTest, ObjectDestroyerDestroysItsLiveObjectsAtTheEndOfTheFrame) 
     auto* board = Make<Switchboard>("Board");
     auto* crate = engine::SceneObject::Create("Crate");
     auto* barrel = engine::SceneObject::Create("Barrel");
-    auto* gone = engine::SceneObject::Create("Gone");
-    engine::Destroy(gone);
+    const engine::Ref<engine::SceneObject> gone(engine::SceneObject::Create("Gone"));
+    engine::Destroy(gone.Get());
     EndFrame();
     auto* destroyer = Author<ObjectDestroyer>("Destroyer", [&](ObjectDestroyer& d) {
         d.m_Objects = {crate, nullptr, gone, barrel};

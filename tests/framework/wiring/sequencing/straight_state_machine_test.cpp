@@ -326,11 +326,11 @@ TEST_F(StateMachineTest, AMachineWithoutStatesIsReportedAndStaysIdle) {
 TEST_F(StateMachineTest, UnresolvableCompletionEntriesAreSkippedAndTheStateWaits) {
     auto* a = Make<Publisher>("A");
     auto* gone = Make<Publisher>("Gone");
+    const EventRegisterData goneEntry = On(gone, kOnPing);
     engine::Destroy(gone->GetSceneObject());
     EndFrame();
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
-        m.m_States = {
-            Ringing("S0", false, {On(a, -1), On(nullptr, 0), On(gone, kOnPing), On(a, 3)})};
+        m.m_States = {Ringing("S0", false, {On(a, -1), On(nullptr, 0), goneEntry, On(a, 3)})};
     });
     Begin();
     a->OnPing.Invoke();
