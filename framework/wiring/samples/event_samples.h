@@ -1,0 +1,45 @@
+#pragma once
+// A pair of demonstration components for a test scene of the event system: one raises events of
+// no arguments, of two arguments and of an object argument; the other publishes actions that log
+// what they receive.
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "framework/events/custom_event.h"
+#include "framework/events/multiple_event.h"
+#include "framework/wiring/extensions/destroy_notice.h"
+
+namespace Kelm::Framework::GenericEventSystem::Test {
+
+class SampleBase {
+  public:
+    virtual ~SampleBase() = default;
+    virtual std::string ToString() const { return "Sample Base"; }
+};
+
+class SampleDerived : public SampleBase {
+  public:
+    std::string ToString() const override { return "Sample Derived"; }
+};
+
+// [0] NoArgAction, [1] IntFloatAction(int, float), [2] SampleBaseAction(SampleBase*),
+// [3] SampleDerivedAction(SampleDerived*); each logs what it received at info level.
+class ModuleSecond : public engine::Behaviour, public IMultipleEventHandler {
+  public:
+    void AddActions(ActionList list) override;
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
+
+    void NoArgAction();
+    void IntFloatAction(int intValue, float floatValue);
+    void SampleBaseAction(SampleBase* sample);
+    void SampleDerivedAction(SampleDerived* sample);
+
+  protected:
+    void OnDestroy() override { m_OnDestroy.Fire(this); }
+
+  private:
+    Extensions::DestroyNotice m_OnDestroy;
+};
+
+}  // namespace Kelm::Framework::GenericEventSystem::Test
