@@ -34,7 +34,7 @@ class MemoryFileSystem : public PreferencesFileSystem {
     long calls = 0;
     long failAt = -1;  // the call number that fails
     int failCode = -EIO;
-    long crashAt = -1;                  // the call number that crashes
+    long crashAt = -1;                 // the call number that crashes
     std::optional<std::size_t> space;  // bytes that may still be written
 
     MemoryFileSystem() { Sync(); }
@@ -293,9 +293,7 @@ class MemoryFileSystem : public PreferencesFileSystem {
         names[path] = node;
         return node;
     }
-    static Status StatusOf(const Node& node) {
-        return {node.kind, node.data.size(), node.mode};
-    }
+    static Status StatusOf(const Node& node) { return {node.kind, node.data.size(), node.mode}; }
 
     std::map<int, OpenFile> m_Open;
     int m_NextFd = 3;
