@@ -230,6 +230,9 @@ struct FuzzStats {
 };
 
 enum class FuzzMode : std::uint8_t { Idle, Running };
+constexpr JsonEnumRange<FuzzMode> JsonEnumValues(FuzzMode) {
+    return {FuzzMode::Idle, FuzzMode::Running};
+}
 
 struct FuzzRecord {
     int i = 1;
