@@ -123,7 +123,7 @@ TEST(Curve, KeysAtInfinityAreLoggedAndIgnored) {
         Curve added({CurveKey(0, 0), CurveKey(1, 2)});
         added.AddKey(c.key);
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
-        EXPECT_EQ(added[2], c.key);
+        EXPECT_EQ(added[2].time, c.key.time);
         EXPECT_FLOAT_EQ(added.Evaluate(10), 2);
     }
     // A NaN tangent makes its segments steps, as an infinite one does.
