@@ -45,6 +45,8 @@ std::vector<Delegate<void()>>& SystemsOf(PlayerLoopSlot slot) {
             return world.fixedSystems;
         case PlayerLoopSlot::Animation:
             return world.animationSystems;
+        case PlayerLoopSlot::EndOfFrame:
+            return world.endOfFrameSystems;
         case PlayerLoopSlot::AfterLateUpdate:
             break;
     }
@@ -158,6 +160,7 @@ void PlayerLoop::Step(float deltaSeconds) {
     world.ProcessDestroys();
     world.Compact();
     world.ProcessSceneLoad();
+    RunSystems(world.endOfFrameSystems);
 }
 
 void PlayerLoop::AddSystem(PlayerLoopSlot slot, const Delegate<void()>& system) {
@@ -182,6 +185,8 @@ void PlayerLoop::SetRealtimeClock(std::function<double()> clock) {
 
 void ResetEngine() {
     World::Get().Reset();
+    // What the shutdown saved (assets' disable handlers) reaches the disk as at a frame's end.
+    RunSystems(World::Get().endOfFrameSystems);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 //   5. LateUpdate.
 //   6. The late systems (tweens).
 //   7. Deferred destroys, then a requested scene load, then a step of the background load.
+//   8. The end-of-frame systems (the preferences store's coalesced save).
 // Objects waiting for destruction get no further frame callbacks and their routines do not
 // resume.
 #include <functional>
@@ -52,6 +53,8 @@ enum class PlayerLoopSlot {
     FixedStep,        // after FixedUpdate, before routines waiting for the physics step
     AfterLateUpdate,  // after LateUpdate, before deferred destroys and scene loads
     Animation,        // after the routines resumed this frame, before LateUpdate
+    EndOfFrame,       // after the scene load, the last of the frame; also at the end of an
+                      // engine reset
 };
 
 class PlayerLoop {

@@ -13,13 +13,18 @@ const std::string kNoName;
 }
 
 const std::string& Scene::Name() const {
-    const detail::SceneData* data = World::Get().Data(m_Handle);
-    return data ? data->name : kNoName;
+    const World& world = World::Get();
+    if (const detail::SceneData* data = world.Data(m_Handle))
+        return data->name;
+    // An unloaded scene: its registered name.
+    const int index = m_Handle == 0 ? -1 : World::BuildIndexOfHandle(m_Handle);
+    if (index >= 0 && index < static_cast<int>(world.buildScenes.size()))
+        return world.buildScenes[static_cast<size_t>(index)].name;
+    return kNoName;
 }
 
 int Scene::BuildIndex() const {
-    const detail::SceneData* data = World::Get().Data(m_Handle);
-    return data ? data->buildIndex : -1;
+    return m_Handle == 0 ? -1 : World::BuildIndexOfHandle(m_Handle);
 }
 
 bool Scene::IsLoaded() const {

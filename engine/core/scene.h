@@ -3,6 +3,7 @@
 // creates its objects, adds their components and sets their authored fields as a designer's data
 // would; its build index is its place in the registration order. Loading replaces the loaded
 // scenes at the end of the frame; objects kept across scene loads stay.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,9 @@ struct LoadOperation;
 // Single replaces the loaded scenes; Additive adds the scene beside them (the active scene stays).
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
-// A value handle to a scene; stays valid (not loaded) after the scene was unloaded.
+// A value handle to a scene; stays valid (not loaded) after the scene was unloaded, and then still
+// gives its name and build index (while the scene stays registered), without the engine keeping a
+// record per unloaded scene.
 class Scene {
   public:
     Scene() = default;
@@ -42,8 +45,8 @@ class Scene {
     friend class SceneManager;
     friend class SceneObject;
     friend class detail::World;
-    explicit Scene(int handle) : m_Handle(handle) {}
-    int m_Handle = 0;
+    explicit Scene(std::int64_t handle) : m_Handle(handle) {}
+    std::int64_t m_Handle = 0;
 };
 
 // A background scene load. Its pace is fixed, so a headless run is deterministic: the load

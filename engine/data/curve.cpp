@@ -4,22 +4,47 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/core/exceptions.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
 
 namespace engine {
 namespace {
 bool EarlierThan(const CurveKey& a, const CurveKey& b) {
     return a.time < b.time;
 }
+
+// A key at an infinite or undefined time or value cannot take part in a segment: every
+// interpolation through it would be NaN.
+bool IsUsable(const CurveKey& key) {
+    return std::isfinite(key.time) && std::isfinite(key.value);
+}
+
+void CheckKey(const CurveKey& key) {
+    if (!IsUsable(key))
+        Log::Error(
+            fmt::format("Curve: the key ({}, {}) has a time or value that is not finite; "
+                        "it is kept but ignored.",
+                        ToText(key.time), ToText(key.value)));
+    else if (std::isnan(key.inTangent) || std::isnan(key.outTangent))
+        Log::Error(
+            fmt::format("Curve: the key ({}, {}) has a tangent that is not a number; its "
+                        "segments hold the earlier key's value.",
+                        ToText(key.time), ToText(key.value)));
+}
 }  // namespace
 
 Curve::Curve(std::vector<CurveKey> keys) : m_Keys(std::move(keys)) {
-    // Keys whose time is not a number cannot be ordered; they sort last and are never reached.
+    // Unusable keys cannot be ordered with the others; they sort last and are never reached.
     std::stable_sort(m_Keys.begin(), m_Keys.end(), [](const CurveKey& a, const CurveKey& b) {
-        if (std::isnan(a.time) || std::isnan(b.time))
-            return !std::isnan(a.time) && std::isnan(b.time);
+        if (!IsUsable(a) || !IsUsable(b))
+            return IsUsable(a) && !IsUsable(b);
         return a.time < b.time;
     });
+    for (const CurveKey& key : m_Keys)
+        CheckKey(key);
 }
 
 Curve Curve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
@@ -35,9 +60,9 @@ Curve Curve::Constant(float timeStart, float timeEnd, float value) {
 float Curve::Evaluate(float time) const {
     if (std::isnan(time))
         return std::numeric_limits<float>::quiet_NaN();
-    // Only keys with a real time take part.
+    // Only keys with a finite time and value take part.
     auto end = std::find_if(m_Keys.begin(), m_Keys.end(),
-                            [](const CurveKey& key) { return std::isnan(key.time); });
+                            [](const CurveKey& key) { return !IsUsable(key); });
     if (end == m_Keys.begin())
         return 0.0f;
     const CurveKey& first = *m_Keys.begin();
@@ -51,7 +76,7 @@ float Curve::Evaluate(float time) const {
     auto next = std::upper_bound(m_Keys.begin(), end, CurveKey(time, 0), EarlierThan);
     const CurveKey& k0 = *(next - 1);
     const CurveKey& k1 = *next;
-    if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent))
+    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
         return k0.value;
 
     float dt = k1.time - k0.time;
@@ -68,10 +93,11 @@ float Curve::Evaluate(float time) const {
 }
 
 int Curve::AddKey(const CurveKey& key) {
-    // After every key of equal or earlier time, before the first later one (or one without a
-    // real time, which stay last).
+    // After every key of equal or earlier time, before the first later one (or an unusable one,
+    // which stay last).
+    CheckKey(key);
     auto at = std::find_if(m_Keys.begin(), m_Keys.end(), [&](const CurveKey& existing) {
-        return std::isnan(existing.time) || (!std::isnan(key.time) && existing.time > key.time);
+        return !IsUsable(existing) || (IsUsable(key) && existing.time > key.time);
     });
     auto inserted = m_Keys.insert(at, key);
     return static_cast<int>(inserted - m_Keys.begin());

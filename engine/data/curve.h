@@ -1,7 +1,9 @@
 #pragma once
 // Authored curves: keys of (time, value, in tangent, out tangent), evaluated as a cubic Hermite
 // spline between neighbouring keys. Before the first key the curve holds the first value, after
-// the last key the last value; one key is a constant, no keys evaluate to 0.
+// the last key the last value; one key is a constant, no keys evaluate to 0. A key whose time or
+// value is not finite is logged when it is given, kept in the list (after the others) and never
+// used, so it cannot turn the whole curve into NaN.
 #include <vector>
 
 namespace engine {
@@ -30,8 +32,8 @@ class Curve {
     static Curve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     static Curve Constant(float timeStart, float timeEnd, float value);
 
-    // The value at a time. An infinite tangent on either side of a segment makes it a step that
-    // holds the earlier key's value; a time that is not a number gives NaN.
+    // The value at a time. An infinite (or NaN, logged) tangent on either side of a segment makes
+    // it a step that holds the earlier key's value; a time that is not a number gives NaN.
     float Evaluate(float time) const;
 
     const std::vector<CurveKey>& Keys() const { return m_Keys; }

@@ -14,6 +14,12 @@
 // Field kinds: bool, integers (enums as their number), float, std::string, glm vectors (as
 // {"x":..,"y":..} objects), nested records and std::vector lists of any of these.
 //
+// An enum field's type declares its valid values beside it, found by argument-dependent lookup,
+// so that a stored number that names no value is refused rather than read into the field:
+//   enum class Mode : std::uint8_t { Idle, Running };
+//   constexpr engine::JsonEnumRange<Mode> JsonEnumValues(Mode) { return {Mode::Idle,
+//   Mode::Running}; }
+//
 // Writing: one compact object, fields in the listed order; floats in their shortest round-trip
 // form; non-finite floats, which JSON numbers cannot hold, as "NaN", "Infinity", "-Infinity";
 // strings that are not valid UTF-8 have their bad bytes replaced by U+FFFD.
@@ -43,6 +49,13 @@ struct JsonField {
         : name(fieldName), member(fieldMember) {}
     std::string_view name;
     M T::*member;
+};
+
+// The first and last values of an enum whose values run without gaps.
+template <class E>
+struct JsonEnumRange {
+    E first;
+    E last;
 };
 
 template <class... Fields>
@@ -209,9 +222,22 @@ bool ReadValue(const JsonIn& in, V& value, JsonError& error) {
     if constexpr (std::is_same_v<V, bool>) {
         return in.ReadBool(value, error);
     } else if constexpr (std::is_enum_v<V>) {
-        std::underlying_type_t<V> number{};
+        static_assert(
+            requires { JsonEnumValues(V{}); },
+            "an enum field needs JsonEnumValues(E) beside its type (see above)");
+        using Number = std::underlying_type_t<V>;
+        Number number{};
         if (!ReadValue(in, number, error))
             return false;
+        constexpr JsonEnumRange<V> kRange = JsonEnumValues(V{});
+        const auto first = static_cast<long long>(static_cast<Number>(kRange.first));
+        const auto last = static_cast<long long>(static_cast<Number>(kRange.last));
+        if (static_cast<long long>(number) < first || static_cast<long long>(number) > last) {
+            error.message = "the number " + std::to_string(static_cast<long long>(number)) +
+                            " names no value (" + std::to_string(first) + " to " +
+                            std::to_string(last) + ")";
+            return false;
+        }
         value = static_cast<V>(number);
         return true;
     } else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) {

@@ -1,20 +1,25 @@
 #include "engine/data/preferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/delegate.h"
 #include "engine/core/log.h"
+#include "engine/core/player_loop.h"
 #include "engine/core/static_state.h"
 #include "engine/data/json.h"
 
@@ -24,32 +29,6 @@ using nlohmann::json;
 
 constexpr std::string_view kFormatName = "kelm-preferences";
 constexpr int kFormatVersion = 1;
-
-std::string ErrnoText(std::string_view what, const std::filesystem::path& path) {
-    return fmt::format("{} \"{}\": {}", what, path.string(), std::strerror(errno));
-}
-
-// Closes a descriptor on every path out of a step.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_Fd(fd) {}
-    ~Descriptor() {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_Fd; }
-    // Closes now, so a failing close (deferred write errors) is seen.
-    bool Close() {
-        int fd = m_Fd;
-        m_Fd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_Fd;
-};
 
 bool IsValidUtf8(std::string_view text) {
     size_t i = 0;
@@ -163,120 +142,92 @@ std::string TimestampNow() {
                        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
-    std::filesystem::path result = path;
-    result += std::string(suffix);
-    return result;
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path) {
-    auto folder = path.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
+std::string NameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+std::string ErrorText(int code) {
+    return std::strerror(-code);
+}
+
+// CRC-32 (IEEE 802.3, as zip and PNG use), to catch a file damaged in a way that still parses.
+std::uint32_t Crc32(std::string_view bytes) {
+    static const auto kTable = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        return table;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char byte : bytes)
+        crc = kTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+json EntriesJson(const PreferenceEntries& entries) {
+    json out = json::object();
+    for (const auto& [key, value] : entries) {
+        json entry = json::object();
+        if (auto* number = std::get_if<std::int32_t>(&value)) {
+            entry["int"] = *number;
+        } else if (auto* real = std::get_if<float>(&value)) {
+            if (std::isnan(*real))
+                entry["float"] = "NaN";
+            else if (std::isinf(*real))
+                entry["float"] = *real > 0 ? "Infinity" : "-Infinity";
+            else
+                entry["float"] = detail::JsonNumberForFloat(*real);
+        } else {
+            entry["string"] = std::get<std::string>(value);
+        }
+        out[key] = std::move(entry);
+    }
+    return out;
+}
+
+// The checksum covers the entries as this program writes them (compact, keys sorted), so it
+// does not depend on the file's layout and a file read back checks against what it holds.
+std::string ChecksumOf(const PreferenceEntries& entries) {
+    // Keys and strings were checked to be UTF-8 when set, so the strict dump cannot throw.
+    return fmt::format("crc32:{:08x}", Crc32(EntriesJson(entries).dump()));
+}
+
+PreferencesStore& GlobalStore();
+
+void SaveGlobalStoreIfDirty() {
+    (void)GlobalStore().SaveIfDirty();
+}
+
+// The last chance for the sets of the final frame when the program ends without an engine reset.
+struct SaveAtExit {
+    ~SaveAtExit() {
+        try {
+            (void)GlobalStore().SaveIfDirty();
+        } catch (...) {
+        }
+    }
+};
 
 PreferencesStore& GlobalStore() {
     static PreferencesStore store;
+    static SaveAtExit saveAtExit;  // made after the store, so it runs before the store goes
     return store;
 }
 const bool kGlobalStoreReset =
     StaticState::Register("engine::Preferences", [] { GlobalStore() = PreferencesStore(); });
 }  // namespace
-
-// ---- the real file system ----
-
-PreferencesFileOps::ReadResult PosixPreferencesFileOps::Read(const std::filesystem::path& path) {
-    ReadResult result;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        result.outcome = errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
-        result.error = ErrnoText("cannot open", path);
-        return result;
-    }
-    char buffer[16384];
-    for (;;) {
-        ssize_t count = ::read(fd.Get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            result.outcome = ReadOutcome::Failed;
-            result.error = ErrnoText("cannot read", path);
-            return result;
-        }
-        if (count == 0)
-            break;
-        result.bytes.append(buffer, static_cast<size_t>(count));
-    }
-    result.outcome = ReadOutcome::Read;
-    return result;
-}
-
-bool PosixPreferencesFileOps::Exists(const std::filesystem::path& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-FileStatus PosixPreferencesFileOps::CreateFolders(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return FileStatus::Fail(
-            fmt::format("cannot create the folder \"{}\": {}", folder.string(), error.message()));
-    return FileStatus::Ok();
-}
-
-FileStatus PosixPreferencesFileOps::Write(const std::filesystem::path& path,
-                                          std::string_view bytes) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.Get() < 0)
-        return FileStatus::Fail(ErrnoText("cannot create", path));
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t count = ::write(fd.Get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return FileStatus::Fail(ErrnoText("cannot write", path));
-        written += static_cast<size_t>(count);
-    }
-    if (!fd.Close())
-        return FileStatus::Fail(ErrnoText("cannot close", path));
-    return FileStatus::Ok();
-}
-
-FileStatus PosixPreferencesFileOps::Flush(const std::filesystem::path& path) {
-    // fsync applies to the file itself, whichever descriptor asks.
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return FileStatus::Fail(ErrnoText("cannot open for flushing", path));
-    if (::fsync(fd.Get()) != 0)
-        return FileStatus::Fail(ErrnoText("cannot flush", path));
-    if (!fd.Close())
-        return FileStatus::Fail(ErrnoText("cannot close", path));
-    return FileStatus::Ok();
-}
-
-FileStatus PosixPreferencesFileOps::Rename(const std::filesystem::path& from,
-                                           const std::filesystem::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        return FileStatus::Fail(fmt::format("cannot rename \"{}\" to \"{}\": {}", from.string(),
-                                            to.string(), std::strerror(errno)));
-    return FileStatus::Ok();
-}
-
-FileStatus PosixPreferencesFileOps::SyncFolder(const std::filesystem::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return FileStatus::Fail(ErrnoText("cannot open the folder", folder));
-    if (::fsync(fd.Get()) != 0)
-        return FileStatus::Fail(ErrnoText("cannot sync the folder", folder));
-    return FileStatus::Ok();
-}
-
-FileStatus PosixPreferencesFileOps::Remove(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        return FileStatus::Fail(ErrnoText("cannot remove", path));
-    return FileStatus::Ok();
-}
 
 // ---- the file format ----
 
@@ -305,21 +256,30 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
             result.error = "\"entries\" is not an object";
             return result;
         }
+        auto checksum = root.find("checksum");
+        if (checksum != root.end() && !checksum->is_string()) {
+            result.error = "\"checksum\" is not a text";
+            return result;
+        }
         for (auto member = entries->begin(); member != entries->end(); ++member) {
             const std::string& key = member.key();
             std::string error;
             auto value = ReadEntry(member.value(), error);
             if (!value) {
-                result.error = fmt::format("entry \"{}\": {}", key, error);
-                result.entries.clear();
-                return result;
+                result.dropped.push_back(fmt::format("entry \"{}\": {}", key, error));
+                continue;
             }
             result.entries.insert_or_assign(key, std::move(*value));
         }
+        if (checksum != root.end()) {
+            result.hasChecksum = true;
+            result.checksumMatches =
+                checksum->get_ref<const std::string&>() == ChecksumOf(result.entries);
+        }
         result.ok = true;
     } catch (const json::exception& failure) {
+        result = PreferencesParseResult();
         result.error = detail::JsonExceptionText(failure.what());
-        result.entries.clear();
     }
     return result;
 }
@@ -328,82 +288,394 @@ std::string PreferencesText(const PreferenceEntries& entries) {
     json root = json::object();
     root["format"] = kFormatName;
     root["version"] = kFormatVersion;
-    json& out = root["entries"] = json::object();
-    for (const auto& [key, value] : entries) {
-        json entry = json::object();
-        if (auto* number = std::get_if<std::int32_t>(&value)) {
-            entry["int"] = *number;
-        } else if (auto* real = std::get_if<float>(&value)) {
-            if (std::isnan(*real))
-                entry["float"] = "NaN";
-            else if (std::isinf(*real))
-                entry["float"] = *real > 0 ? "Infinity" : "-Infinity";
-            else
-                entry["float"] = detail::JsonNumberForFloat(*real);
-        } else {
-            entry["string"] = std::get<std::string>(value);
-        }
-        out[key] = std::move(entry);
-    }
-    // Keys and strings were checked to be UTF-8 when set, so the strict dump cannot throw.
+    root["checksum"] = ChecksumOf(entries);
+    root["entries"] = EntriesJson(entries);
     return root.dump(2) + "\n";
 }
 
 // ---- the store ----
 
-PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFileOps> fileOps)
-    : m_FileOps(fileOps ? std::move(fileOps) : std::make_shared<PosixPreferencesFileOps>()) {}
+struct PreferencesStore::FileRead {
+    enum class Outcome { Read, Missing, Failed } outcome = Outcome::Missing;
+    std::string bytes;
+    std::string error;
+};
+
+namespace {
+// Why the damaged or broken file was not used, for the log.
+std::string ProblemOf(const PreferencesParseResult& parsed) {
+    if (!parsed.ok)
+        return parsed.error;
+    std::string problem;
+    if (!parsed.dropped.empty())
+        problem = fmt::format("{} entr{} could not be read", parsed.dropped.size(),
+                              parsed.dropped.size() == 1 ? "y" : "ies");
+    if (!parsed.checksumMatches)
+        problem += std::string(problem.empty() ? "" : "; ") + "the checksum does not match";
+    return problem;
+}
+
+int MakeFolders(PreferencesFileSystem& files, const std::string& folder) {
+    PreferencesFileSystem::Status status;
+    if (files.LinkStatus(folder, status) == 0)
+        return 0;
+    if (folder == "/" || folder == ".")
+        return 0;
+    if (int made = MakeFolders(files, FolderOf(folder)); made < 0)
+        return made;
+    int made = files.MakeFolder(folder);
+    return made == -EEXIST ? 0 : made;
+}
+
+// Follows links at path to the file they name (which may not exist yet).
+int ResolveLinks(PreferencesFileSystem& files, const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        PreferencesFileSystem::Status status;
+        int found = files.LinkStatus(current, status);
+        if (found == -ENOENT || (found == 0 && status.kind != PreferencesFileSystem::Kind::Link)) {
+            target = current;
+            return 0;
+        }
+        if (found < 0)
+            return found;
+        std::string next;
+        if (int read = files.ReadLink(current, next); read < 0)
+            return read;
+        if (next.empty())
+            return -ENOENT;
+        current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    return -ELOOP;
+}
+
+int WriteAll(PreferencesFileSystem& files, int fd, std::string_view bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        long count = files.Write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0)
+            return static_cast<int>(count);
+        if (count == 0)
+            return -EIO;
+        written += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+std::atomic<unsigned> g_TemporaryCounter{0};
+}  // namespace
+
+PreferencesStore::PreferencesStore(std::shared_ptr<PreferencesFileSystem> fileSystem)
+    : m_Files(fileSystem ? std::move(fileSystem) : std::make_shared<PosixPreferencesFileSystem>()) {
+}
+
+PreferencesStore::~PreferencesStore() {
+    ReleaseLock();
+}
+
+PreferencesStore::PreferencesStore(PreferencesStore&& other) noexcept : m_Files(other.m_Files) {
+    *this = std::move(other);
+}
+
+PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept {
+    if (this == &other)
+        return *this;
+    ReleaseLock();
+    m_Files = other.m_Files;
+    m_Path = std::move(other.m_Path);
+    m_Target = std::move(other.m_Target);
+    m_Entries = std::move(other.m_Entries);
+    m_LockFd = std::exchange(other.m_LockFd, -1);
+    m_SaveBlocked = other.m_SaveBlocked;
+    m_ReadOnly = other.m_ReadOnly;
+    m_Dirty = other.m_Dirty;
+    m_LastError = std::move(other.m_LastError);
+    m_LastCause = std::move(other.m_LastCause);
+    m_RetryGap = other.m_RetryGap;
+    m_RetryWait = other.m_RetryWait;
+    other.Close();
+    return *this;
+}
+
+void PreferencesStore::ReleaseLock() {
+    if (m_LockFd >= 0)
+        (void)m_Files->Close(std::exchange(m_LockFd, -1));
+}
 
 PreferencesStore::OpenOutcome PreferencesStore::Open(const std::filesystem::path& path) {
-    m_Path = path;
-    m_Entries.clear();
-    m_SaveBlocked = false;
+    return OpenWith(path, true);
+}
 
-    auto read = m_FileOps->Read(path);
-    if (read.outcome == PreferencesFileOps::ReadOutcome::Missing)
-        return OpenOutcome::Missing;
-    if (read.outcome == PreferencesFileOps::ReadOutcome::Failed) {
-        // Its contents are unknown, so nothing may replace it.
-        m_SaveBlocked = true;
-        Log::Error(
-            fmt::format("Preferences: {}; the store starts empty and will not save over the file.",
-                        read.error));
-        return OpenOutcome::SaveBlocked;
+PreferencesStore::OpenOutcome PreferencesStore::OpenReadOnly(const std::filesystem::path& path) {
+    return OpenWith(path, false);
+}
+
+PreferencesStore::FileRead PreferencesStore::ReadFile(const std::string& path) {
+    FileRead result;
+    auto failed = [&](std::string error) {
+        result.outcome = FileRead::Outcome::Failed;
+        result.error = std::move(error);
+        result.bytes.clear();
+        return result;
+    };
+    int fd = m_Files->Open(path, PreferencesFileSystem::OpenMode::Read);
+    if (fd == -ENOENT)
+        return result;
+    if (fd < 0)
+        return failed(fmt::format("cannot open \"{}\": {}", path, ErrorText(fd)));
+    struct Closer {
+        PreferencesFileSystem& files;
+        int fd;
+        ~Closer() { (void)files.Close(fd); }
+    } closer{*m_Files, fd};
+    PreferencesFileSystem::Status status;
+    if (int code = m_Files->Stat(fd, status); code < 0)
+        return failed(fmt::format("cannot examine \"{}\": {}", path, ErrorText(code)));
+    if (status.kind != PreferencesFileSystem::Kind::Regular)
+        return failed(fmt::format("\"{}\" is not a regular file", path));
+    if (status.size > kMaxFileBytes)
+        return failed(
+            fmt::format("\"{}\" is larger than the limit of {} bytes", path, kMaxFileBytes));
+    char buffer[16384];
+    for (;;) {
+        long count = m_Files->Read(fd, buffer, sizeof buffer);
+        if (count < 0)
+            return failed(
+                fmt::format("cannot read \"{}\": {}", path, ErrorText(static_cast<int>(count))));
+        if (count == 0)
+            break;
+        result.bytes.append(buffer, static_cast<size_t>(count));
+        // The file may grow while it is read.
+        if (result.bytes.size() > kMaxFileBytes)
+            return failed(
+                fmt::format("\"{}\" is larger than the limit of {} bytes", path, kMaxFileBytes));
     }
+    result.outcome = FileRead::Outcome::Read;
+    return result;
+}
 
-    auto parsed = ParsePreferencesText(read.bytes);
-    if (parsed.ok) {
-        m_Entries = std::move(parsed.entries);
-        return OpenOutcome::Loaded;
+bool PreferencesStore::MoveAside(const std::string& problem, std::string& aside) {
+    // Names sort oldest first: the stamp, then a number past any already used with it.
+    const std::string folder = FolderOf(m_Target);
+    const std::string prefix = NameOf(m_Target) + ".corrupt-";
+    const std::string stamp = TimestampNow();
+    std::vector<std::string> names;
+    (void)m_Files->List(folder, names);
+    int used = -1;
+    for (const std::string& name : names) {
+        if (name == prefix + stamp)
+            used = std::max(used, 0);
+        else if (name.rfind(prefix + stamp + "-", 0) == 0)
+            used = std::max(used, std::atoi(name.c_str() + prefix.size() + stamp.size() + 1));
     }
-
-    // Keep the unreadable file for whoever wants to repair it, under a name no save touches.
-    std::filesystem::path aside = WithSuffix(path, ".corrupt-" + TimestampNow());
-    for (int n = 1; m_FileOps->Exists(aside) && n < 1000; ++n)
-        aside = WithSuffix(path, fmt::format(".corrupt-{}-{}", TimestampNow(), n));
-    FileStatus moved = m_FileOps->Exists(aside) ? FileStatus::Fail("no free name to move it aside")
-                                                : m_FileOps->Rename(path, aside);
-    if (!moved) {
+    aside = used < 0 ? m_Target + ".corrupt-" + stamp
+                     : fmt::format("{}.corrupt-{}-{:03}", m_Target, stamp, used + 1);
+    PreferencesFileSystem::Status status;
+    int moved =
+        m_Files->LinkStatus(aside, status) != -ENOENT ? -EEXIST : m_Files->Rename(m_Target, aside);
+    if (moved < 0) {
         m_SaveBlocked = true;
         Log::Error(fmt::format(
             "Preferences: the file \"{}\" failed to load ({}) and could not be moved aside ({}); "
-            "the store starts empty and will not save over it.",
-            path.string(), parsed.error, moved.error));
+            "the store will not save over it.",
+            m_Path.string(), problem, ErrorText(moved)));
+        return false;
+    }
+    if (int fd = m_Files->Open(folder, PreferencesFileSystem::OpenMode::Folder); fd >= 0) {
+        (void)m_Files->Sync(fd);
+        (void)m_Files->Close(fd);
+    }
+    // Keep the newest few: a file damaged at every start must not fill the disk.
+    if (m_Files->List(folder, names) == 0) {
+        std::vector<std::string> kept;
+        for (const std::string& name : names)
+            if (name.rfind(prefix, 0) == 0)
+                kept.push_back(name);
+        std::sort(kept.begin(), kept.end());
+        for (size_t i = 0; i + kKeptCorruptFiles < kept.size(); ++i)
+            (void)m_Files->Remove(folder + "/" + kept[i]);
+    }
+    return true;
+}
+
+void PreferencesStore::RemoveStaleFiles() {
+    // Saves in progress belong to the lock holder, which is this store.
+    const std::string folder = FolderOf(m_Target);
+    const std::string prefix = NameOf(m_Target) + ".tmp-";
+    std::vector<std::string> names;
+    if (m_Files->List(folder, names) != 0)
+        return;
+    for (const std::string& name : names)
+        if (name.rfind(prefix, 0) == 0)
+            (void)m_Files->Remove(folder + "/" + name);
+}
+
+PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::path& path,
+                                                         bool writable) {
+    Close();
+    m_Path = path;
+    m_ReadOnly = !writable;
+    if (path.empty()) {
+        m_SaveBlocked = true;
+        Log::Error("Preferences: the path is empty; the store will not save.");
         return OpenOutcome::SaveBlocked;
     }
-    if (FileStatus synced = m_FileOps->SyncFolder(FolderOf(path)); !synced)
-        Log::Warning(fmt::format("Preferences: {}", synced.error));
-    Log::Warning(
-        fmt::format("Preferences: the file \"{}\" failed to load ({}); it was moved to \"{}\" "
-                    "and the store starts empty.",
-                    path.string(), parsed.error, aside.string()));
-    return OpenOutcome::MovedAside;
+    if (int resolved = ResolveLinks(*m_Files, path.string(), m_Target); resolved < 0) {
+        m_Target = path.string();
+        m_SaveBlocked = true;
+        Log::Error(
+            fmt::format("Preferences: cannot follow the links at \"{}\" ({}); the store "
+                        "starts empty and will not save.",
+                        path.string(), ErrorText(resolved)));
+        return OpenOutcome::SaveBlocked;
+    }
+
+    bool lockedOut = false;
+    if (writable) {
+        const std::string lockPath = m_Target + ".lock";
+        int fd = MakeFolders(*m_Files, FolderOf(m_Target));
+        if (fd >= 0)
+            fd = m_Files->Open(lockPath, PreferencesFileSystem::OpenMode::Lock);
+        int locked = fd;
+        if (fd >= 0) {
+            locked = m_Files->Lock(fd);
+            if (locked < 0)
+                (void)m_Files->Close(fd);
+            else
+                m_LockFd = fd;
+        }
+        if (locked < 0) {
+            lockedOut = true;
+            m_ReadOnly = true;
+            if (locked == -EWOULDBLOCK || locked == -EAGAIN)
+                Log::Error(fmt::format(
+                    "Preferences: \"{}\" is open for writing in another process; this one reads "
+                    "it and will not save.",
+                    path.string()));
+            else
+                Log::Error(
+                    fmt::format("Preferences: cannot lock \"{}\" ({}); the store reads "
+                                "the file and will not save.",
+                                lockPath, ErrorText(locked)));
+        }
+    }
+    const bool canChange = writable && !lockedOut;
+    if (canChange)
+        RemoveStaleFiles();
+
+    const std::string backupPath = m_Target + ".bak";
+    auto readBackup = [&](PreferencesParseResult& parsed) {
+        FileRead backup = ReadFile(backupPath);
+        if (backup.outcome == FileRead::Outcome::Read) {
+            parsed = ParsePreferencesText(backup.bytes);
+            return true;
+        }
+        if (backup.outcome == FileRead::Outcome::Failed)
+            Log::Warning(fmt::format("Preferences: the backup cannot be used: {}.", backup.error));
+        return false;
+    };
+    auto warnDropped = [&](const PreferencesParseResult& parsed, const std::string& file) {
+        for (const std::string& dropped : parsed.dropped)
+            Log::Warning(
+                fmt::format("Preferences: \"{}\": {}; the entry was dropped.", file, dropped));
+    };
+
+    OpenOutcome outcome = OpenOutcome::Missing;
+    FileRead main = ReadFile(m_Target);
+    if (main.outcome == FileRead::Outcome::Failed) {
+        // Its contents are unknown, so nothing may replace it.
+        m_SaveBlocked = true;
+        outcome = OpenOutcome::SaveBlocked;
+        PreferencesParseResult backup;
+        const bool useBackup = readBackup(backup) && backup.Whole();
+        if (useBackup)
+            m_Entries = std::move(backup.entries);
+        Log::Error(fmt::format(
+            "Preferences: {}; the store {} and will not save over the file.", main.error,
+            useBackup ? "loaded the backup \"" + backupPath + "\"" : std::string("starts empty")));
+    } else if (main.outcome == FileRead::Outcome::Missing) {
+        PreferencesParseResult backup;
+        if (readBackup(backup) && backup.ok) {
+            // A save stopped between its two renames, or the file was removed.
+            m_Entries = std::move(backup.entries);
+            outcome = backup.Whole() ? OpenOutcome::Restored : OpenOutcome::Salvaged;
+            warnDropped(backup, backupPath);
+            Log::Warning(fmt::format(
+                "Preferences: the file \"{}\" is missing; the backup \"{}\" "
+                "was loaded{}.",
+                m_Path.string(), backupPath, backup.Whole() ? "" : " (" + ProblemOf(backup) + ")"));
+            m_Dirty = canChange;
+        } else if (backup.ok == false && !backup.error.empty()) {
+            Log::Warning(
+                fmt::format("Preferences: the file \"{}\" is missing and the backup "
+                            "\"{}\" is broken ({}); the store starts empty.",
+                            m_Path.string(), backupPath, backup.error));
+        }
+    } else {
+        PreferencesParseResult parsed = ParsePreferencesText(main.bytes);
+        if (parsed.Whole()) {
+            m_Entries = std::move(parsed.entries);
+            outcome = OpenOutcome::Loaded;
+        } else {
+            const std::string problem = ProblemOf(parsed);
+            PreferencesParseResult backup;
+            const bool hasBackup = readBackup(backup);
+            std::string used;
+            if (hasBackup && backup.Whole()) {
+                m_Entries = std::move(backup.entries);
+                outcome = OpenOutcome::Restored;
+                used = fmt::format("the backup \"{}\" was loaded", backupPath);
+            } else if (parsed.ok) {
+                warnDropped(parsed, m_Path.string());
+                m_Entries = std::move(parsed.entries);
+                outcome = OpenOutcome::Salvaged;
+                used = fmt::format("its {} good entr{} were kept", m_Entries.size(),
+                                   m_Entries.size() == 1 ? "y" : "ies");
+            } else if (hasBackup && backup.ok) {
+                warnDropped(backup, backupPath);
+                m_Entries = std::move(backup.entries);
+                outcome = OpenOutcome::Salvaged;
+                used = fmt::format("the good entries of the backup \"{}\" were kept", backupPath);
+            } else {
+                outcome = OpenOutcome::MovedAside;
+                used = "the store starts empty";
+            }
+            std::string aside;
+            if (canChange) {
+                if (MoveAside(problem, aside)) {
+                    m_Dirty = !m_Entries.empty();
+                    Log::Warning(
+                        fmt::format("Preferences: the file \"{}\" failed to load ({}); "
+                                    "it was moved to \"{}\" and {}.",
+                                    m_Path.string(), problem, aside, used));
+                } else {
+                    outcome = OpenOutcome::SaveBlocked;
+                }
+            } else {
+                Log::Warning(fmt::format("Preferences: the file \"{}\" failed to load ({}); {}.",
+                                         m_Path.string(), problem, used));
+                if (outcome == OpenOutcome::MovedAside)
+                    outcome = OpenOutcome::SaveBlocked;
+            }
+        }
+    }
+    if (lockedOut)
+        return OpenOutcome::ReadOnly;
+    return outcome;
 }
 
 void PreferencesStore::Close() {
+    ReleaseLock();
     m_Path.clear();
+    m_Target.clear();
     m_Entries.clear();
     m_SaveBlocked = false;
+    m_ReadOnly = false;
+    m_Dirty = false;
+    m_LastError.clear();
+    m_LastCause.clear();
+    m_RetryGap = 0;
+    m_RetryWait = 0;
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const {
@@ -411,12 +683,15 @@ bool PreferencesStore::HasKey(std::string_view key) const {
 }
 
 void PreferencesStore::DeleteKey(std::string_view key) {
-    if (auto found = m_Entries.find(key); found != m_Entries.end())
+    if (auto found = m_Entries.find(key); found != m_Entries.end()) {
         m_Entries.erase(found);
+        m_Dirty = true;
+    }
 }
 
 void PreferencesStore::DeleteAll() {
     m_Entries.clear();
+    m_Dirty = true;
 }
 
 bool PreferencesStore::Set(std::string_view key, PreferenceValue value) {
@@ -434,17 +709,18 @@ bool PreferencesStore::Set(std::string_view key, PreferenceValue value) {
         found->second = std::move(value);
     else
         m_Entries.emplace(std::string(key), std::move(value));
+    m_Dirty = true;
     return true;
 }
 
-void PreferencesStore::SetInt(std::string_view key, std::int32_t value) {
-    Set(key, value);
+bool PreferencesStore::SetInt(std::string_view key, std::int32_t value) {
+    return Set(key, value);
 }
-void PreferencesStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
+bool PreferencesStore::SetFloat(std::string_view key, float value) {
+    return Set(key, value);
 }
-void PreferencesStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    return Set(key, std::string(value));
 }
 
 std::int32_t PreferencesStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -471,48 +747,143 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
     return value ? *value : std::string(defaultValue);
 }
 
-bool PreferencesStore::Save() {
-    if (m_Path.empty()) {
-        Log::Warning("Preferences: no file is open; nothing was saved.");
-        return false;
-    }
-    if (m_SaveBlocked) {
-        Log::Error(fmt::format(
-            "Preferences: the file \"{}\" failed to load and is still in place; nothing was saved "
-            "over it.",
-            m_Path.string()));
-        return false;
-    }
-    const std::filesystem::path folder = FolderOf(m_Path);
-    const std::filesystem::path temporary = WithSuffix(m_Path, ".tmp");
-    auto fail = [&](const FileStatus& status, bool removeTemporary) {
-        if (removeTemporary)
-            (void)m_FileOps->Remove(temporary);
-        Log::Error(fmt::format("Preferences: saving \"{}\" failed: {}; the previous file stands.",
-                               m_Path.string(), status.error));
+bool PreferencesStore::Fail(const std::string& cause, const std::string& message) {
+    m_LastError = message;
+    if (cause != m_LastCause)
+        Log::Error(message);
+    m_LastCause = cause;
+    return false;
+}
+
+bool PreferencesStore::WriteFile(std::string& error, std::string& cause) {
+    auto failed = [&](std::string_view step, int code, std::string detail = {}) {
+        cause = fmt::format("{}: {}", step, code);
+        error = detail.empty() ? fmt::format("cannot {}: {}", step, ErrorText(code))
+                               : std::move(detail);
         return false;
     };
-
-    if (FileStatus status = m_FileOps->CreateFolders(folder); !status)
-        return fail(status, false);
     const std::string text = PreferencesText(m_Entries);
-    if (FileStatus status = m_FileOps->Write(temporary, text); !status)
-        return fail(status, true);
-    if (FileStatus status = m_FileOps->Flush(temporary); !status)
-        return fail(status, true);
-    if (FileStatus status = m_FileOps->Rename(temporary, m_Path); !status)
-        return fail(status, true);
-    if (FileStatus status = m_FileOps->SyncFolder(folder); !status) {
+    if (text.size() > kMaxFileBytes)
+        return failed("write", -EFBIG,
+                      fmt::format("the entries take {} bytes, more than the limit of {}",
+                                  text.size(), kMaxFileBytes));
+    const std::string folder = FolderOf(m_Target);
+    if (int made = MakeFolders(*m_Files, folder); made < 0)
+        return failed("create the folder", made);
+
+    // The file's permission bits carry over to the new file; a directory or a device where the
+    // file should be is not replaced.
+    PreferencesFileSystem::Status current;
+    int found = m_Files->LinkStatus(m_Target, current);
+    if (found < 0 && found != -ENOENT)
+        return failed("examine the file", found);
+    const bool exists = found == 0;
+    if (exists && current.kind != PreferencesFileSystem::Kind::Regular)
+        return failed("replace the file", -EEXIST,
+                      fmt::format("\"{}\" is not a regular file", m_Target));
+
+    std::string temporary;
+    int fd = -EEXIST;
+    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
+        temporary = fmt::format("{}.tmp-{}-{}", m_Target, static_cast<long>(::getpid()),
+                                g_TemporaryCounter.fetch_add(1));
+        fd = m_Files->Open(temporary, PreferencesFileSystem::OpenMode::CreateNew);
+    }
+    if (fd < 0)
+        return failed("create a temporary file", fd);
+    auto abandon = [&](std::string_view step, int code, bool open) {
+        if (open)
+            (void)m_Files->Close(fd);
+        (void)m_Files->Remove(temporary);
+        return failed(step, code);
+    };
+    if (exists) {
+        if (int code = m_Files->SetMode(fd, current.mode); code < 0)
+            return abandon("set the permissions", code, true);
+    }
+    if (int code = WriteAll(*m_Files, fd, text); code < 0)
+        return abandon("write", code, true);
+    if (int code = m_Files->Sync(fd); code < 0)
+        return abandon("flush", code, true);
+    if (int code = m_Files->Close(fd); code < 0)
+        return abandon("close", code, false);
+
+    const std::string backup = m_Target + ".bak";
+    if (exists) {
+        if (int code = m_Files->Rename(m_Target, backup); code < 0)
+            return abandon("keep the backup", code, false);
+    }
+    if (int code = m_Files->Rename(temporary, m_Target); code < 0) {
+        // Put the previous file back where readers look first; the backup would do as well.
+        if (exists)
+            (void)m_Files->Rename(backup, m_Target);
+        return abandon("rename", code, false);
+    }
+    int folderFd = m_Files->Open(folder, PreferencesFileSystem::OpenMode::Folder);
+    int synced = folderFd < 0 ? folderFd : m_Files->Sync(folderFd);
+    if (folderFd >= 0)
+        (void)m_Files->Close(folderFd);
+    if (synced < 0) {
         // The new file is in place but its name may not survive a crash.
-        Log::Error(fmt::format("Preferences: saving \"{}\": {}; the save may not be durable.",
-                               m_Path.string(), status.error));
+        failed("sync the folder", synced);
+        error += "; the save may not be durable";
         return false;
     }
     return true;
 }
 
+bool PreferencesStore::Save() {
+    if (m_Path.empty()) {
+        Log::Warning("Preferences: no file is open; nothing was saved.");
+        m_LastError = "no file is open";
+        return false;
+    }
+    if (m_ReadOnly)
+        return Fail("read-only",
+                    fmt::format("Preferences: \"{}\" is open read-only; nothing was saved.",
+                                m_Path.string()));
+    if (m_SaveBlocked)
+        return Fail("blocked", fmt::format("Preferences: the file \"{}\" failed to load and is "
+                                           "still in place; nothing was saved over it.",
+                                           m_Path.string()));
+    std::string error;
+    std::string cause;
+    if (!WriteFile(error, cause))
+        return Fail(cause,
+                    fmt::format("Preferences: saving \"{}\" failed: {}; the values stay in memory "
+                                "and the previous file stands.",
+                                m_Path.string(), error));
+    if (!m_LastCause.empty())
+        Log::Info(fmt::format("Preferences: saving \"{}\" works again.", m_Path.string()));
+    m_Dirty = false;
+    m_LastError.clear();
+    m_LastCause.clear();
+    m_RetryGap = 0;
+    m_RetryWait = 0;
+    return true;
+}
+
+bool PreferencesStore::SaveIfDirty() {
+    if (!m_Dirty || !IsOpen())
+        return true;
+    if (m_RetryWait > 0) {
+        --m_RetryWait;
+        return false;
+    }
+    if (Save())
+        return true;
+    m_RetryGap = std::min(64, std::max(1, m_RetryGap * 2));
+    m_RetryWait = m_RetryGap;
+    return false;
+}
+
 PreferencesStore& Preferences::Store() {
     (void)kGlobalStoreReset;
+    static const bool kSavedAtFrameEnd = [] {
+        PlayerLoop::AddSystem(PlayerLoopSlot::EndOfFrame, BindStatic<&SaveGlobalStoreIfDirty>());
+        return true;
+    }();
+    (void)kSavedAtFrameEnd;
     return GlobalStore();
 }
 

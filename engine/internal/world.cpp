@@ -31,18 +31,27 @@ World::World() {
 
 SceneData* World::NewScene(std::string name, int buildIndex, SceneData::Kind kind) {
     auto data = std::make_unique<SceneData>();
-    data->handle = static_cast<int>(scenes.size()) + 1;
+    data->handle = MakeSceneHandle(++sceneSerial, buildIndex);
     data->name = std::move(name);
     data->buildIndex = buildIndex;
     data->kind = kind;
-    scenes.push_back(std::move(data));
-    return scenes.back().get();
+    SceneData* made = data.get();
+    scenes.emplace(made->handle, std::move(data));
+    return made;
 }
 
-SceneData* World::Data(int handle) const {
-    if (handle <= 0 || handle > static_cast<int>(scenes.size()))
-        return nullptr;
-    return scenes[static_cast<size_t>(handle) - 1].get();
+SceneData* World::Data(std::int64_t handle) const {
+    auto found = scenes.find(handle);
+    return found == scenes.end() ? nullptr : found->second.get();
+}
+
+void World::ReleaseScene(SceneData* scene) {
+    // Objects made into it after it was unloaded (by an unloaded-notice listener) still point
+    // at it.
+    if (scene == nullptr || scene->loaded || !scene->roots.empty() || scene == active ||
+        scene == kept || scene == templates)
+        return;
+    scenes.erase(scene->handle);
 }
 
 // ---- objects ----
@@ -415,6 +424,8 @@ void World::LoadSceneNow(int index, LoadSceneMode mode) {
     sceneLoaded.Invoke(HandleOf(scene));
     if (single)
         activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
+    for (SceneData* old : unloading)
+        ReleaseScene(old);
 }
 
 // ---- reset ----
@@ -463,11 +474,9 @@ void World::Reset() {
     needsCompaction = false;
     StopEveryRoutine();
 
-    // Old scene handles stay readable (not loaded), so the records are kept.
-    for (auto& scene : scenes) {
-        scene->loaded = false;
-        scene->roots.clear();
-    }
+    // Old scene handles stay readable (not loaded) through what they carry; no record is kept.
+    scenes.clear();
+    active = kept = templates = nullptr;
     loaded.clear();
     buildScenes.clear();
     sceneLoaded.RemoveAllListeners();

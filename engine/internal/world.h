@@ -2,11 +2,13 @@
 // The engine's own state and the lifecycle rules that act on it: every scene, scene object,
 // behaviour, data asset and the frame clock. Internal to the engine layer; other code goes
 // through SceneObject, SceneManager, DataAsset, Time and PlayerLoop.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -22,7 +24,7 @@ namespace engine::detail {
 
 struct SceneData {
     enum class Kind { Regular, Kept, Templates };
-    int handle = 0;
+    std::int64_t handle = 0;
     std::string name;
     int buildIndex = -1;
     bool loaded = false;
@@ -74,8 +76,11 @@ class World {
     static World& Get();
 
     // ---- state ----
-    std::vector<std::unique_ptr<SceneData>>
-        scenes;  // every scene made since the reset; handle = index + 1
+    // The scenes that are loaded (or hold objects), by handle. An unloaded scene's record is
+    // released, so a long run of loads keeps nothing per load; its handle still reads its name
+    // and build index, which the handle carries (see MakeSceneHandle).
+    std::unordered_map<std::int64_t, std::unique_ptr<SceneData>> scenes;
+    std::int64_t sceneSerial = 0;  // never reset: an old handle never names a newer scene
     SceneData* active = nullptr;
     SceneData* kept = nullptr;
     SceneData* templates = nullptr;
@@ -100,11 +105,21 @@ class World {
     std::vector<Delegate<void()>> fixedSystems;
     std::vector<Delegate<void()>> lateSystems;
     std::vector<Delegate<void()>> animationSystems;
+    std::vector<Delegate<void()>> endOfFrameSystems;
     std::function<double()> realtimeClock;
 
     // ---- scenes ----
     SceneData* NewScene(std::string name, int buildIndex, SceneData::Kind kind);
-    SceneData* Data(int handle) const;
+    SceneData* Data(std::int64_t handle) const;
+    // Forgets an unloaded scene's record once nothing is in it.
+    void ReleaseScene(SceneData* scene);
+    // A handle: a serial number above the build index (+1, so the unregistered -1 is 0).
+    static std::int64_t MakeSceneHandle(std::int64_t serial, int buildIndex) {
+        return (serial << 16) | static_cast<std::int64_t>(buildIndex + 1);
+    }
+    static int BuildIndexOfHandle(std::int64_t handle) {
+        return static_cast<int>(handle & 0xFFFF) - 1;
+    }
     Scene HandleOf(const SceneData* data) const { return data ? Scene(data->handle) : Scene(); }
     // A requested load at once, then a step of the first background load.
     void ProcessSceneLoad();

@@ -2,6 +2,8 @@
 // A tree of flags: a node is satisfied when its own flag has the wanted value, or else when any
 // (or all) of its children are. A scene component offers one node's satisfaction as a bool
 // getter to the condition components.
+#include <vector>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/data_asset.h"
 #include "engine/core/object.h"
@@ -41,8 +43,10 @@ class NestedCondition : public engine::DataAsset {
   private:
     // depth counts the nodes on the path from the tested node, so that children lists leading
     // back into the path raise an error instead of recursing for ever.
-    bool IsNodeSatisfied(int nodeIndex, size_t depth) const;
-    bool AreChildrenSatisfied(int nodeIndex, size_t depth) const;
+    // `reached` marks the nodes this evaluation has tested: one reached again is refused, as a
+    // shared subtree would be evaluated again and again.
+    bool IsNodeSatisfied(int nodeIndex, size_t depth, std::vector<bool>& reached) const;
+    bool AreChildrenSatisfied(int nodeIndex, size_t depth, std::vector<bool>& reached) const;
 };
 
 class IsNestedConditionSatisfied : public engine::Behaviour, public Values::IValueGetter<bool> {

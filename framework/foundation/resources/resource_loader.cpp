@@ -47,7 +47,8 @@ void ResourceLoader::SaveStorable(ICustomStorable* storable) {
 bool ResourceLoader::SaveToPreferences(const StorageData& data, std::string_view key) {
     if (key.empty())
         return false;
-    engine::Preferences::SetString(key, data.ToJson());
+    if (!engine::Preferences::SetString(key, data.ToJson()))
+        return false;
     StorableResource::CommitPreferences();
     return true;
 }

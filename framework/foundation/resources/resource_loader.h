@@ -29,7 +29,8 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
     // hands it back. Nothing escapes: a missing entry, an empty key or unreadable JSON is
     // logged and the record stays as it was.
     static void LoadStorable(ICustomStorable* storable);
-    // Stores the JSON of data under key unless the key is empty; whether it was stored.
+    // Stores the JSON of data under key unless the key is empty (or one the store refuses);
+    // whether it was stored.
     static bool SaveToPreferences(const StorageData& data, std::string_view key);
     // Overwrites data's fields from the JSON stored under key. An empty stored text (or none)
     // is KeyNotFound. Unreadable JSON throws engine::FormatException and leaves data unchanged.

@@ -77,7 +77,9 @@ bool StorableResource::TrySaveInt(const StorableResource& resource, int value) {
         resource.LogInvalidKeySaveMessage();
         return false;
     }
-    engine::Preferences::SetInt(key, value);
+    // A key the store refuses (not UTF-8) is logged there; it is not reported as saved.
+    if (!engine::Preferences::SetInt(key, value))
+        return false;
     CommitPreferences();
     return true;
 }
@@ -122,8 +124,7 @@ std::optional<float> StorableResource::StoredFloat(std::string_view key) const {
 }
 
 void StorableResource::CommitPreferences() {
-    if (engine::Preferences::Store().IsOpen())
-        engine::Preferences::Save();
+    engine::Preferences::Store().MarkDirty();
 }
 
 }  // namespace Kelm::Framework::PrimaryResourceSystem

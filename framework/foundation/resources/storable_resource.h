@@ -60,13 +60,15 @@ class StorableResource : public BaseResource, public virtual IStorableResource {
     // The key's text.
     std::string StorageId() const override { return m_Key.ID(); }
 
-    // Stores the integer under StorageId; false (and logged) when the key is empty.
+    // Stores the integer under StorageId; false (and logged) when the key is empty or one the
+    // store refuses (not UTF-8).
     static bool TrySaveInt(const StorableResource& resource, int value);
     // The stored integer when the resource is stored; 0 and false otherwise (logged when the key
     // is empty, or when the entry under it is not an integer).
     static bool TryLoadInt(const StorableResource& resource, int& value);
-    // Writes the preferences store to its file, when it has one, so that a saved value survives
-    // the process. Every save of a resource ends with it.
+    // Marks the preferences store for its end-of-frame save, so that a saved value reaches the
+    // file (when the store has one) by the end of the frame. Every save of a resource ends with
+    // it.
     static void CommitPreferences();
 
     // Authored. The constructor makes a fresh key; an asset loaded from authored data keeps the

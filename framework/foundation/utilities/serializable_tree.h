@@ -5,7 +5,9 @@
 //
 // The lists are authored data, so they may be wrong: a child position outside the list raises
 // the node-range error where it is followed, and children lists that lead back into a path
-// (a cycle) raise an invalid-operation error instead of walking for ever.
+// (a cycle) or reach one node by two ways (listed twice, or by two parents) raise an
+// invalid-operation error instead of walking for ever or visiting a shared subtree again and
+// again.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -59,6 +61,7 @@ class SerializableTree {
             if (nodes.empty())
                 return false;
             if (m_TraversedNodes.empty()) {
+                m_Reached.assign(nodes.size(), false);
                 Push(0, 0);
                 return true;
             }
@@ -94,6 +97,7 @@ class SerializableTree {
         void Reset() {
             m_TraversedNodes.clear();
             m_Slots.clear();
+            m_Reached.clear();
         }
         void Dispose() { Reset(); }
 
@@ -103,6 +107,14 @@ class SerializableTree {
             // A path longer than the tree has nodes repeats one.
             if (m_TraversedNodes.size() >= m_Tree->m_Nodes.size())
                 m_Tree->ThrowCycle(position);
+            // A node reached a second time would have its whole subtree walked again: lists
+            // sharing nodes can make a small tree take exponentially many steps.
+            if (m_Reached.size() != m_Tree->m_Nodes.size())
+                m_Reached.resize(m_Tree->m_Nodes.size(), false);
+            const auto reached = static_cast<size_t>(position);
+            if (m_Reached[reached])
+                m_Tree->ThrowReachedTwice(position);
+            m_Reached[reached] = true;
             m_TraversedNodes.push_back(position);
             m_Slots.push_back(slot);
         }
@@ -111,6 +123,8 @@ class SerializableTree {
         std::vector<int> m_TraversedNodes;
         // For each entry of the path, its slot in its parent's children list.
         std::vector<size_t> m_Slots;
+        // The nodes this walk has visited.
+        std::vector<bool> m_Reached;
         const SerializableTree* m_Tree;
     };
 
@@ -314,6 +328,11 @@ class SerializableTree {
         throw engine::InvalidOperationException(
             "Children lists of tree of type " + engine::TypeOf(typeid(*this)).full_name +
             " lead back to node with index " + std::to_string(nodeIndex) + ".");
+    }
+    [[noreturn]] void ThrowReachedTwice(int nodeIndex) const {
+        throw engine::InvalidOperationException(
+            "Children lists of tree of type " + engine::TypeOf(typeid(*this)).full_name +
+            " reach node with index " + std::to_string(nodeIndex) + " more than once.");
     }
 };
 

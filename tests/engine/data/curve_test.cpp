@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+
 #include "engine/core/exceptions.h"
 
 namespace {
@@ -93,6 +95,42 @@ TEST(Curve, KeysWithoutARealTimeAreIgnored) {
     EXPECT_FLOAT_EQ(curve.Evaluate(5), 2);
     Curve onlyNaN({CurveKey(std::numeric_limits<float>::quiet_NaN(), 99)});
     EXPECT_EQ(onlyNaN.Evaluate(0), 0);
+}
+
+// Keys at infinity used to make every segment NaN (an infinite length times a zero tangent).
+TEST(Curve, KeysAtInfinityAreLoggedAndIgnored) {
+    struct Case {
+        const char* name;
+        CurveKey key;
+    };
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"time +inf", CurveKey(kInf, 7)},
+        {"time -inf", CurveKey(-kInf, 7)},
+        {"value inf", CurveKey(0.5f, kInf)},
+        {"value NaN", CurveKey(0.5f, kNaN)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::CapturingLogSink log;
+        Curve curve({c.key, CurveKey(0, 0, 0, 2), CurveKey(1, 2, 2, 0)});
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+        EXPECT_EQ(curve.Length(), 3);
+        for (float t : {-10.0f, 0.0f, 0.25f, 0.5f, 1.0f, 10.0f}) {
+            EXPECT_FALSE(std::isnan(curve.Evaluate(t))) << t;
+        }
+        EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 1.0f);
+        Curve added({CurveKey(0, 0), CurveKey(1, 2)});
+        added.AddKey(c.key);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+        EXPECT_EQ(added[2].time, c.key.time);
+        EXPECT_FLOAT_EQ(added.Evaluate(10), 2);
+    }
+    // A NaN tangent makes its segments steps, as an infinite one does.
+    engine::CapturingLogSink log;
+    Curve tangent({CurveKey(0, 1, 0, kNaN), CurveKey(1, 5)});
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(tangent.Evaluate(0.5f), 1);
 }
 
 }  // namespace

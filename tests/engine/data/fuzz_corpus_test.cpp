@@ -43,6 +43,7 @@ TEST_P(FuzzCorpusTest, EveryInputKeepsTheInvariants) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, FuzzCorpusTest,
     testing::Values(Target{"preferences_load", &engine::fuzzing::PreferencesLoad},
+                    Target{"preferences_faults", &engine::fuzzing::PreferencesFaults},
                     Target{"json_record", &engine::fuzzing::JsonRecordLoad}),
     [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.folder); });
 

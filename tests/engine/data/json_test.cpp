@@ -24,6 +24,9 @@ struct LevelData {
 };
 
 enum class Mode : std::uint8_t { Idle = 0, Running = 1 };
+constexpr engine::JsonEnumRange<Mode> JsonEnumValues(Mode) {
+    return {Mode::Idle, Mode::Running};
+}
 
 struct Stats {
     int hp = 10;
@@ -216,6 +219,7 @@ const BadText kBadTexts[] = {
     {"UnsignedNegativeFloat", R"({"u":-1.0})", "out of range"},
     {"EnumBeyondItsType", R"({"mode":300})",
      "field \"mode\": the number 300 is out of range (0 to 255)"},
+    {"EnumNamingNoValue", R"({"mode":2})", "field \"mode\": the number 2 names no value (0 to 1)"},
     {"FloatBeyondRange", R"({"f":1e39})",
      "field \"f\": the number 1E+39 is out of the float range"},
     {"FloatOverflowingDouble", R"({"f":1e400})", "number overflow"},

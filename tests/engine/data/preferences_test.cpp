@@ -1,23 +1,31 @@
 #include "engine/data/preferences.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/player_loop.h"
 #include "engine/core/static_state.h"
 
 namespace {
 namespace fs = std::filesystem;
-using engine::FileStatus;
 using engine::LogLevel;
 using engine::PreferencesStore;
 using testing::HasSubstr;
@@ -51,47 +59,103 @@ std::vector<fs::path> AsideFiles(const fs::path& folder) {
     return aside;
 }
 
-// A step of the file operations that goes wrong. A failure returns an error; a crash throws
-// out of the save, so nothing after that step runs, as when the process dies there.
-enum class Step { None, Read, Write, Flush, Rename, SyncFolder };
-enum class Mode { Fail, Crash };
+// The real file system with one call made to fail (returning an error, a write tearing half-way)
+// or to crash: a crash throws out of the store, so nothing after that call runs, as when the
+// process dies there. Calls are counted from 1 so each point of a save can be chosen in turn.
 struct SimulatedCrash {};
 
-class FaultyFileOps : public engine::PosixPreferencesFileOps {
+class FaultyFileSystem : public engine::PosixPreferencesFileSystem {
   public:
-    Step faultAt = Step::None;
-    Mode mode = Mode::Fail;
+    long calls = 0;
+    long failAt = -1;
+    int failCode = -EIO;
+    long crashAt = -1;
+    // Every call of this kind fails (0: none).
+    enum class Kind { None, Read, Write, Sync, Rename, Lock, Open } failEvery = Kind::None;
 
-    ReadResult Read(const fs::path& path) override {
-        if (faultAt == Step::Read)
-            return {ReadOutcome::Failed, {}, "cannot read: injected"};
-        return PosixPreferencesFileOps::Read(path);
+    int Open(const std::string& path, OpenMode mode) override {
+        if (int fault = Fault(Kind::Open); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Open(path, mode);
     }
-    FileStatus Write(const fs::path& path, std::string_view bytes) override {
-        if (faultAt == Step::Write) {
-            // A torn write: half the text reaches the file before the step fails.
-            (void)PosixPreferencesFileOps::Write(path, bytes.substr(0, bytes.size() / 2));
-            return Fault("write");
+    long Read(int fd, char* buffer, std::size_t size) override {
+        if (int fault = Fault(Kind::Read); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Read(fd, buffer, size);
+    }
+    long Write(int fd, const char* bytes, std::size_t size) override {
+        if (int fault = Fault(Kind::Write); fault < 0) {
+            (void)PosixPreferencesFileSystem::Write(fd, bytes, size / 2);
+            return fault;
         }
-        return PosixPreferencesFileOps::Write(path, bytes);
+        return PosixPreferencesFileSystem::Write(fd, bytes, size);
     }
-    FileStatus Flush(const fs::path& path) override {
-        return faultAt == Step::Flush ? Fault("flush") : PosixPreferencesFileOps::Flush(path);
+    int Sync(int fd) override {
+        if (int fault = Fault(Kind::Sync); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Sync(fd);
     }
-    FileStatus Rename(const fs::path& from, const fs::path& to) override {
-        return faultAt == Step::Rename ? Fault("rename")
-                                       : PosixPreferencesFileOps::Rename(from, to);
+    int Stat(int fd, Status& status) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Stat(fd, status);
     }
-    FileStatus SyncFolder(const fs::path& folder) override {
-        return faultAt == Step::SyncFolder ? Fault("sync")
-                                           : PosixPreferencesFileOps::SyncFolder(folder);
+    int SetMode(int fd, std::uint32_t mode) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::SetMode(fd, mode);
+    }
+    int Lock(int fd) override {
+        if (int fault = Fault(Kind::Lock); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Lock(fd);
+    }
+    int Close(int fd) override {
+        // The descriptor is freed even when close reports a failure. Close runs in destructors, so
+        // it fails but never crashes.
+        int closed = PosixPreferencesFileSystem::Close(fd);
+        ++calls;
+        return calls == failAt ? failCode : closed;
+    }
+    int LinkStatus(const std::string& path, Status& status) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::LinkStatus(path, status);
+    }
+    int ReadLink(const std::string& path, std::string& target) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::ReadLink(path, target);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        if (int fault = Fault(Kind::Rename); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Rename(from, to);
+    }
+    int Remove(const std::string& path) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::Remove(path);
+    }
+    int MakeFolder(const std::string& path) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::MakeFolder(path);
+    }
+    int List(const std::string& folder, std::vector<std::string>& names) override {
+        if (int fault = Fault(); fault < 0)
+            return fault;
+        return PosixPreferencesFileSystem::List(folder, names);
     }
 
   private:
-    FileStatus Fault(std::string_view step) {
-        if (mode == Mode::Crash)
+    int Fault(Kind kind = Kind::None) {
+        ++calls;
+        if (calls == crashAt)
             throw SimulatedCrash{};
-        return FileStatus::Fail(std::string(step) + ": injected failure");
+        if (calls == failAt || (kind != Kind::None && kind == failEvery))
+            return failCode;
+        return 0;
     }
 };
 
@@ -102,7 +166,7 @@ class PreferencesTest : public testing::Test {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         m_Path = m_Folder / "preferences.json";
-        m_Ops = std::make_shared<FaultyFileOps>();
+        m_Ops = std::make_shared<FaultyFileSystem>();
     }
     void TearDown() override {
         std::error_code ignored;
@@ -110,14 +174,22 @@ class PreferencesTest : public testing::Test {
         engine::StaticState::ResetAll();
     }
 
-    // A saved file holding one value of each kind.
+    // A saved file holding one value of each kind (with a backup of an older generation).
     void SaveInitialFile() {
         PreferencesStore store;
         store.Open(m_Path);
+        store.SetInt("coins", 1);
+        ASSERT_TRUE(store.Save());
         store.SetInt("coins", 12);
         store.SetFloat("volume", 0.75f);
         store.SetString("name", "Ann");
         ASSERT_TRUE(store.Save());
+    }
+    // What a fresh run finds on the disk, read without taking the lock.
+    PreferencesStore Reread() const {
+        PreferencesStore store;
+        store.OpenReadOnly(m_Path);
+        return store;
     }
     static void ExpectInitialValues(const PreferencesStore& store) {
         EXPECT_EQ(store.Entries().size(), 3u);
@@ -128,7 +200,7 @@ class PreferencesTest : public testing::Test {
 
     fs::path m_Folder;
     fs::path m_Path;
-    std::shared_ptr<FaultyFileOps> m_Ops;
+    std::shared_ptr<FaultyFileSystem> m_Ops;
     engine::CapturingLogSink m_Log;
 };
 
@@ -154,7 +226,7 @@ TEST_F(PreferencesTest, ValuesOfEveryKindSurviveASaveAndReopen) {
     ASSERT_TRUE(store.Save());
 
     PreferencesStore reopened;
-    ASSERT_EQ(reopened.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    ASSERT_EQ(reopened.OpenReadOnly(m_Path), PreferencesStore::OpenOutcome::Loaded);
     EXPECT_EQ(reopened.GetInt("min"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(reopened.GetInt("max"), std::numeric_limits<std::int32_t>::max());
     for (const auto& [key, value] : floats) {
@@ -184,8 +256,10 @@ TEST_F(PreferencesTest, TheFileIsReadableTextWithShortFloats) {
     EXPECT_THAT(text, HasSubstr("\"float\": 0.1\n"));
     EXPECT_THAT(text, HasSubstr("\"float\": \"Infinity\""));
     EXPECT_THAT(text, HasSubstr("\"int\": 12"));
-    // Nothing but the file is left in the folder.
-    EXPECT_EQ(FilesIn(m_Folder), std::vector<fs::path>{"preferences.json"});
+    EXPECT_THAT(text, HasSubstr("\"checksum\": \"crc32:"));
+    // Nothing but the file and its lock is left in the folder.
+    EXPECT_EQ(FilesIn(m_Folder),
+              (std::vector<fs::path>{"preferences.json", "preferences.json.lock"}));
 }
 
 TEST_F(PreferencesTest, AHandEditedFileInTheAcceptedFormsLoads) {
@@ -253,83 +327,169 @@ TEST_F(PreferencesTest, SavingCreatesMissingFolders) {
     store.SetInt("n", 1);
     ASSERT_TRUE(store.Save());
     PreferencesStore reopened;
-    ASSERT_EQ(reopened.Open(nested), PreferencesStore::OpenOutcome::Loaded);
+    ASSERT_EQ(reopened.OpenReadOnly(nested), PreferencesStore::OpenOutcome::Loaded);
     EXPECT_EQ(reopened.GetInt("n"), 1);
 }
 
-struct InterruptedSave {
-    Step step;
-    Mode mode;
+// The figures of a run over every failure point: faults injected, saves or opens that came through
+// them (the store working on and the disk holding a whole generation), values lost.
+struct FaultFigures {
+    int injected = 0;
+    int survived = 0;
+    int valuesLost = 0;
 };
-void PrintTo(const InterruptedSave& save, std::ostream* out) {
-    *out << "step " << static_cast<int>(save.step) << ", mode " << static_cast<int>(save.mode);
+FaultFigures& Figures() {
+    static FaultFigures figures;
+    return figures;
 }
 
-class PreferencesInterruptedSaveTest : public PreferencesTest,
-                                       public testing::WithParamInterface<InterruptedSave> {};
+enum class Mode { Fail, Crash };
+struct FaultCase {
+    const char* name;
+    Mode mode;
+    int code;
+};
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
-TEST_P(PreferencesInterruptedSaveTest, LeavesAWholeReadableFile) {
+class PreferencesFaultTest : public PreferencesTest, public testing::WithParamInterface<FaultCase> {
+  protected:
+    static void TearDownTestSuite() {
+        std::printf(
+            "preferences fault injection: %d faults injected, %d survived, %d values lost\n",
+            Figures().injected, Figures().survived, Figures().valuesLost);
+    }
+    void Inject(long call) {
+        m_Ops->calls = 0;
+        m_Ops->failAt = GetParam().mode == Mode::Fail ? call : -1;
+        m_Ops->crashAt = GetParam().mode == Mode::Crash ? call : -1;
+        m_Ops->failCode = GetParam().code;
+        ++Figures().injected;
+    }
+    void Clear() { m_Ops->failAt = m_Ops->crashAt = -1; }
+};
+
+TEST_P(PreferencesFaultTest, EveryPointOfASaveKeepsAWholeGeneration) {
+    // Count the calls of one save.
+    SaveInitialFile();
+    long callsPerSave = 0;
+    {
+        PreferencesStore store(m_Ops);
+        store.Open(m_Path);
+        store.SetInt("coins", 12);
+        m_Ops->calls = 0;
+        ASSERT_TRUE(store.Save());
+        callsPerSave = m_Ops->calls;
+    }
+    ASSERT_GE(callsPerSave, 10);
+    for (long call = 1; call <= callsPerSave; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        SaveInitialFile();
+        m_Log.Clear();
+        auto store = std::make_unique<PreferencesStore>(m_Ops);
+        ASSERT_EQ(store->Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+        store->SetInt("coins", 99);
+        store->DeleteKey("name");
+        Inject(call);
+        bool reported = false;
+        bool crashed = false;
+        try {
+            reported = store->Save();
+        } catch (const SimulatedCrash&) {
+            crashed = true;
+            store.reset();  // the process is gone; its lock goes with it
+        }
+        Clear();
+        if (!crashed && !reported) {
+            // Reported, logged once, and the values stay for a later save.
+            EXPECT_FALSE(store->LastSaveError().empty());
+            EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
+            EXPECT_EQ(store->GetInt("coins"), 99);
+            EXPECT_TRUE(store->IsDirty());
+        }
+        // What a fresh run finds: the old generation or the new one, never less.
+        PreferencesStore next = Reread();
+        const bool isNew = next.GetInt("coins") == 99 && !next.HasKey("name");
+        const bool isOld = next.GetInt("coins") == 12 && next.GetString("name") == "Ann";
+        EXPECT_TRUE(isNew || isOld);
+        if (reported && !isNew)
+            ++Figures().valuesLost;
+        // Once the fault is gone a save goes through and nothing is left over.
+        if (crashed) {
+            store = std::make_unique<PreferencesStore>(m_Ops);
+            store->Open(m_Path);
+            store->SetInt("coins", 99);
+            store->DeleteKey("name");
+        }
+        ASSERT_TRUE(store->Save());
+        PreferencesStore after = Reread();
+        EXPECT_EQ(after.GetInt("coins"), 99);
+        EXPECT_EQ(after.Entries().size(), 2u);
+        store.reset();
+        for (const fs::path& name : FilesIn(m_Folder))
+            EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
+        if ((isNew || isOld) && after.GetInt("coins") == 99)
+            ++Figures().survived;
+    }
+}
+
+TEST_P(PreferencesFaultTest, EveryPointOfAnOpenLeavesTheFileAsItWas) {
     SaveInitialFile();
     const std::string before = ReadBytes(m_Path);
-
-    PreferencesStore store(m_Ops);
-    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
-    store.SetInt("coins", 99);
-    store.DeleteKey("name");
-    m_Ops->faultAt = GetParam().step;
-    m_Ops->mode = GetParam().mode;
-    if (GetParam().mode == Mode::Crash) {
-        EXPECT_THROW(store.Save(), SimulatedCrash);
-    } else {
-        EXPECT_FALSE(store.Save());
-        EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
-        // The values stay in memory for a later save.
-        EXPECT_EQ(store.GetInt("coins"), 99);
+    long callsPerOpen = 0;
+    {
+        PreferencesStore store(m_Ops);
+        m_Ops->calls = 0;
+        store.Open(m_Path);
+        callsPerOpen = m_Ops->calls;
     }
-
-    // What a fresh run finds on the disk.
-    PreferencesStore next;
-    ASSERT_EQ(next.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
-    if (GetParam().step == Step::SyncFolder) {
-        // The rename had happened: the new file is the whole of it.
-        EXPECT_EQ(next.GetInt("coins"), 99);
-        EXPECT_FALSE(next.HasKey("name"));
-    } else {
+    for (long call = 1; call <= callsPerOpen; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        Inject(call);
+        try {
+            PreferencesStore store(m_Ops);
+            PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
+            Clear();
+            if (outcome == PreferencesStore::OpenOutcome::Loaded) {
+                ExpectInitialValues(store);
+            } else {
+                // The failure is reported and nothing is written over the file.
+                EXPECT_FALSE(store.Save());
+                EXPECT_GT(m_Log.Count(LogLevel::Error), 0u);
+            }
+        } catch (const SimulatedCrash&) {
+        }
+        Clear();
         EXPECT_EQ(ReadBytes(m_Path), before);
-        ExpectInitialValues(next);
+        ExpectInitialValues(Reread());
+        if (ReadBytes(m_Path) == before)
+            ++Figures().survived;
+        else
+            Figures().valuesLost += 3;
+        m_Log.Clear();
     }
-    if (GetParam().mode == Mode::Fail) {
-        EXPECT_EQ(FilesIn(m_Folder), std::vector<fs::path>{"preferences.json"});
-    }
-
-    // Once the fault is gone the next save goes through, over any leftover temporary file.
-    m_Ops->faultAt = Step::None;
-    ASSERT_TRUE(store.Save());
-    PreferencesStore after;
-    ASSERT_EQ(after.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
-    EXPECT_EQ(after.GetInt("coins"), 99);
-    EXPECT_EQ(after.Entries().size(), 2u);
 }
 
-const InterruptedSave kInterruptions[] = {
-    {Step::Write, Mode::Fail},      {Step::Flush, Mode::Fail},       {Step::Rename, Mode::Fail},
-    {Step::SyncFolder, Mode::Fail}, {Step::Write, Mode::Crash},      {Step::Flush, Mode::Crash},
-    {Step::Rename, Mode::Crash},    {Step::SyncFolder, Mode::Crash},
+const FaultCase kFaults[] = {
+    {"FailIo", Mode::Fail, -EIO},
+    {"FailNoSpace", Mode::Fail, -ENOSPC},
+    {"FailReadOnlyDisk", Mode::Fail, -EROFS},
+    {"Crash", Mode::Crash, 0},
 };
 
-std::string InterruptionName(const testing::TestParamInfo<InterruptedSave>& info) {
-    static const char* kSteps[] = {"None", "Read", "Write", "Flush", "Rename", "SyncFolder"};
-    return std::string(info.param.mode == Mode::Fail ? "Fail" : "Crash") +
-           kSteps[static_cast<int>(info.param.step)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryStep, PreferencesInterruptedSaveTest,
-                         testing::ValuesIn(kInterruptions), InterruptionName);
+INSTANTIATE_TEST_SUITE_P(EveryCall, PreferencesFaultTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct BadFile {
     const char* name;
     std::string bytes;
     const char* reason;  // part of the warning
+    bool broken = true;  // the whole file fails, rather than an entry of it
 };
 void PrintTo(const BadFile& file, std::ostream* out) {
     *out << file.name;
@@ -338,20 +498,22 @@ void PrintTo(const BadFile& file, std::ostream* out) {
 class PreferencesBadFileTest : public PreferencesTest,
                                public testing::WithParamInterface<BadFile> {};
 
-TEST_P(PreferencesBadFileTest, IsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
+TEST_P(PreferencesBadFileTest, IsMovedAsideWithAWarningAndOnlyGoodEntriesAreKept) {
     WriteBytes(m_Path, GetParam().bytes);
     PreferencesStore store;
-    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::MovedAside);
+    ASSERT_EQ(store.Open(m_Path), GetParam().broken ? PreferencesStore::OpenOutcome::MovedAside
+                                                    : PreferencesStore::OpenOutcome::Salvaged);
     EXPECT_TRUE(store.Entries().empty());
-    ASSERT_EQ(m_Log.Count(LogLevel::Warning), 1u);
-    std::string warning = m_Log.Messages(LogLevel::Warning)[0];
-    EXPECT_THAT(warning, HasSubstr(m_Path.string()));
-    EXPECT_THAT(warning, HasSubstr(GetParam().reason));
+    const std::vector<std::string> warnings = m_Log.Messages(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), GetParam().broken ? 1u : 2u);
+    EXPECT_THAT(warnings.front(), HasSubstr(GetParam().reason));
+    const std::string& moved = warnings.back();
+    EXPECT_THAT(moved, HasSubstr(m_Path.string()));
 
     auto aside = AsideFiles(m_Folder);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), GetParam().bytes);
-    EXPECT_THAT(warning, HasSubstr(aside[0].string()));
+    EXPECT_THAT(moved, HasSubstr(aside[0].string()));
     EXPECT_FALSE(fs::exists(m_Path));
 
     // The store works on, and its saves never touch the file that was moved aside.
@@ -359,7 +521,7 @@ TEST_P(PreferencesBadFileTest, IsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(ReadBytes(aside[0]), GetParam().bytes);
     PreferencesStore reopened;
-    ASSERT_EQ(reopened.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    ASSERT_EQ(reopened.OpenReadOnly(m_Path), PreferencesStore::OpenOutcome::Loaded);
     EXPECT_EQ(reopened.GetInt("fresh"), 1);
 }
 
@@ -379,32 +541,32 @@ const BadFile kBadFiles[] = {
     BadFile{
         "IntBeyond32Bits",
         R"({"format": "kelm-preferences", "version": 1, "entries": {"n": {"int": 2147483648}}})",
-        "entry \"n\""},
+        "entry \"n\"", false},
     BadFile{"IntHuge",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"n": {"int": 1e300}}})",
-            "32-bit range"},
+            "32-bit range", false},
     BadFile{"IntFraction",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"n": {"int": 1.5}}})",
-            "whole number"},
+            "whole number", false},
     BadFile{"IntAsText",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"n": {"int": "5"}}})",
-            "must hold a number"},
+            "must hold a number", false},
     BadFile{"FloatBeyondRange",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"f": {"float": 1e39}}})",
-            "float range"},
+            "float range", false},
     BadFile{"FloatOverflowingDouble",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"f": {"float": 1e400}}})",
             "number overflow"},
     BadFile{"FloatBadWord",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"f": {"float": "nan"}}})",
-            "\"float\" entry"},
+            "\"float\" entry", false},
     BadFile{"UnknownKind",
             R"({"format": "kelm-preferences", "version": 1, "entries": {"b": {"bool": true}}})",
-            "unknown entry kind"},
+            "unknown entry kind", false},
     BadFile{
         "TwoKinds",
         R"({"format": "kelm-preferences", "version": 1, "entries": {"b": {"int": 1, "float": 1}}})",
-        "one of"},
+        "one of", false},
     BadFile{
         "InvalidUtf8",
         "{\"format\": \"kelm-preferences\", \"version\": 1, \"entries\": {\"\xFF\": {\"int\": 1}}}",
@@ -432,25 +594,26 @@ TEST_F(PreferencesTest, BadFilesInTheSameSecondGetSeparateAsideNames) {
 TEST_F(PreferencesTest, ABadFileThatCannotBeMovedAsideIsNeverSavedOver) {
     const std::string bytes = "not json at all";
     WriteBytes(m_Path, bytes);
-    m_Ops->faultAt = Step::Rename;
+    m_Ops->failEvery = FaultyFileSystem::Kind::Rename;
     PreferencesStore store(m_Ops);
     ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::SaveBlocked);
     EXPECT_TRUE(store.IsSaveBlocked());
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
     EXPECT_THAT(m_Log.Messages(LogLevel::Error)[0], HasSubstr("could not be moved aside"));
 
-    m_Ops->faultAt = Step::None;
+    m_Ops->failEvery = FaultyFileSystem::Kind::None;
     store.SetInt("n", 1);
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 2u);
     EXPECT_EQ(ReadBytes(m_Path), bytes);
-    EXPECT_EQ(FilesIn(m_Folder), std::vector<fs::path>{"preferences.json"});
+    EXPECT_EQ(FilesIn(m_Folder),
+              (std::vector<fs::path>{"preferences.json", "preferences.json.lock"}));
 }
 
 TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverSavedOver) {
     SaveInitialFile();
     const std::string bytes = ReadBytes(m_Path);
-    m_Ops->faultAt = Step::Read;
+    m_Ops->failEvery = FaultyFileSystem::Kind::Read;
     PreferencesStore store(m_Ops);
     ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::SaveBlocked);
     EXPECT_TRUE(store.Entries().empty());
@@ -460,7 +623,7 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverSavedOver) {
     EXPECT_TRUE(AsideFiles(m_Folder).empty());
 
     // Opening again once the file reads lifts the block.
-    m_Ops->faultAt = Step::None;
+    m_Ops->failEvery = FaultyFileSystem::Kind::None;
     ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
     ExpectInitialValues(store);
     EXPECT_TRUE(store.Save());
@@ -473,6 +636,289 @@ TEST_F(PreferencesTest, TheProcessWideStoreResetsToEmptyWithoutAFile) {
     engine::StaticState::ResetAll();
     EXPECT_FALSE(engine::Preferences::HasKey("n"));
     EXPECT_FALSE(engine::Preferences::Store().IsOpen());
+}
+
+TEST_F(PreferencesTest, ASecondWriterIsRefusedAndMayStillRead) {
+    SaveInitialFile();
+    PreferencesStore first;
+    ASSERT_EQ(first.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    PreferencesStore second;
+    ASSERT_EQ(second.Open(m_Path), PreferencesStore::OpenOutcome::ReadOnly);
+    EXPECT_TRUE(second.IsReadOnly());
+    ExpectInitialValues(second);
+    ASSERT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_THAT(m_Log.Messages(LogLevel::Error)[0], HasSubstr("open for writing in another"));
+    second.SetInt("coins", 0);
+    EXPECT_FALSE(second.Save());
+    EXPECT_THAT(second.LastSaveError(), HasSubstr("read-only"));
+    EXPECT_EQ(Reread().GetInt("coins"), 12);
+
+    // The lock goes with the first store; then the second may write.
+    first.Close();
+    ASSERT_EQ(second.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    second.SetInt("coins", 5);
+    EXPECT_TRUE(second.Save());
+}
+
+// Two processes saving the same file: the lock lets one write at a time and every read finds a
+// whole file, whichever process wrote it last.
+TEST_F(PreferencesTest, TwoProcessesNeverTearTheFile) {
+    SaveInitialFile();
+    auto run = [&](const char* who) {
+        int saved = 0;
+        for (int i = 0; i < 60; ++i) {
+            PreferencesStore store;
+            PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
+            if (outcome == PreferencesStore::OpenOutcome::ReadOnly) {
+                // Refused, and what it reads is whole.
+                if (store.GetString("name") != "Ann" || store.Save())
+                    return -1;
+                continue;
+            }
+            if (outcome != PreferencesStore::OpenOutcome::Loaded)
+                return -2 - static_cast<int>(outcome);
+            store.SetInt(who, i);
+            if (!store.Save())
+                return -20;
+            ++saved;
+        }
+        return saved;
+    };
+    engine::CapturingLogSink quiet;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int saved = run("child");
+        ::_exit(saved > 0 ? 0 : -saved);
+    }
+    int saved = run("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child's run failed: " << WEXITSTATUS(status);
+    EXPECT_GT(saved, 0);
+    PreferencesStore last;
+    ASSERT_EQ(last.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    EXPECT_EQ(last.GetString("name"), "Ann");
+    EXPECT_TRUE(AsideFiles(m_Folder).empty());
+}
+
+TEST_F(PreferencesTest, AFullDiskIsReportedOnceAndTheValuesWaitInMemory) {
+    SaveInitialFile();
+    const std::string before = ReadBytes(m_Path);
+    PreferencesStore store(m_Ops);
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    m_Ops->failEvery = FaultyFileSystem::Kind::Write;
+    m_Ops->failCode = -ENOSPC;
+    store.SetInt("coins", 40);
+    EXPECT_FALSE(store.SaveIfDirty());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("No space left on device"));
+    // Later attempts (coalesced ones are spaced out) fail the same way without a new line.
+    for (int frame = 0; frame < 20; ++frame) {
+        store.SetInt("coins", 40 + frame);
+        EXPECT_FALSE(store.SaveIfDirty());
+    }
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(ReadBytes(m_Path), before);
+    EXPECT_EQ(store.GetInt("coins"), 59);
+
+    // Space again: the explicit save goes through and says so.
+    m_Ops->failEvery = FaultyFileSystem::Kind::None;
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.LastSaveError().empty());
+    EXPECT_EQ(m_Log.Count(LogLevel::Info), 1u);
+    EXPECT_EQ(Reread().GetInt("coins"), 59);
+}
+
+TEST_F(PreferencesTest, ADamagedFileFallsBackToTheBackup) {
+    SaveInitialFile();  // the backup holds coins 1, the file coins 12
+    std::string bytes = ReadBytes(m_Path);
+    // A damaged digit still parses; only the checksum tells.
+    bytes.replace(bytes.find("\"int\": 12"), 9, "\"int\": 13");
+    WriteBytes(m_Path, bytes);
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Restored);
+    EXPECT_EQ(store.GetInt("coins"), 1);
+    ASSERT_EQ(m_Log.Count(LogLevel::Warning), 1u);
+    EXPECT_THAT(m_Log.Messages(LogLevel::Warning)[0], HasSubstr("checksum does not match"));
+    EXPECT_THAT(m_Log.Messages(LogLevel::Warning)[0], HasSubstr("backup"));
+    ASSERT_EQ(AsideFiles(m_Folder).size(), 1u);
+    EXPECT_EQ(ReadBytes(AsideFiles(m_Folder)[0]), bytes);
+    // The restored entries are written back as the file at the next coalesced save.
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_TRUE(store.SaveIfDirty());
+    EXPECT_EQ(Reread().GetInt("coins"), 1);
+}
+
+TEST_F(PreferencesTest, AMissingFileWithABackupLoadsTheBackup) {
+    SaveInitialFile();
+    fs::remove(m_Path);  // as a crash between the save's two renames leaves it
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Restored);
+    EXPECT_EQ(store.GetInt("coins"), 1);
+    EXPECT_EQ(m_Log.Count(LogLevel::Warning), 1u);
+}
+
+TEST_F(PreferencesTest, OneBadEntryAmongGoodOnesIsDroppedAlone) {
+    WriteBytes(m_Path, R"({"format": "kelm-preferences", "version": 1, "entries": {
+        "coins": {"int": 12}, "broken": {"int": "x"}, "name": {"string": "Ann"},
+        "odd": {"bool": true}}})");
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Salvaged);
+    EXPECT_EQ(store.GetInt("coins"), 12);
+    EXPECT_EQ(store.GetString("name"), "Ann");
+    EXPECT_EQ(store.Entries().size(), 2u);
+    const auto warnings = m_Log.Messages(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_THAT(warnings[0], HasSubstr("entry \"broken\""));
+    EXPECT_THAT(warnings[1], HasSubstr("entry \"odd\""));
+    EXPECT_THAT(warnings[2], HasSubstr("2 good entries were kept"));
+    EXPECT_EQ(AsideFiles(m_Folder).size(), 1u);
+}
+
+// What may stand at the store's path instead of a file.
+struct Stranger {
+    const char* name;
+    std::function<void(const fs::path& path, const fs::path& folder)> make;
+    bool writesThrough;  // a link to a regular file (or to none yet) is written through
+};
+void PrintTo(const Stranger& stranger, std::ostream* out) {
+    *out << stranger.name;
+}
+
+class PreferencesStrangerTest : public PreferencesTest,
+                                public testing::WithParamInterface<Stranger> {};
+
+TEST_P(PreferencesStrangerTest, IsNeverReadEndlesslyNorReplaced) {
+    GetParam().make(m_Path, m_Folder);
+    PreferencesStore store;
+    PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
+    store.SetInt("coins", 3);
+    if (GetParam().writesThrough) {
+        EXPECT_NE(outcome, PreferencesStore::OpenOutcome::SaveBlocked);
+        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(fs::is_symlink(m_Path));
+        EXPECT_EQ(Reread().GetInt("coins"), 3);
+        return;
+    }
+    EXPECT_EQ(outcome, PreferencesStore::OpenOutcome::SaveBlocked);
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(store.Save());
+    const fs::file_status status = fs::symlink_status(m_Path);
+    EXPECT_FALSE(fs::is_regular_file(status)) << "replaced by a file";
+}
+
+const Stranger kStrangers[] = {
+    {"Folder", [](const fs::path& path, const fs::path&) { fs::create_directory(path); }, false},
+    {"Pipe",
+     [](const fs::path& path, const fs::path&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+     false},
+    {"LinkToAnEndlessDevice",
+     [](const fs::path& path, const fs::path&) { fs::create_symlink("/dev/zero", path); }, false},
+    {"LinkLoop",
+     [](const fs::path& path, const fs::path& folder) {
+         fs::create_symlink(folder / "b", path);
+         fs::create_symlink(path, folder / "b");
+     },
+     false},
+    {"LinkToAFile",
+     [](const fs::path& path, const fs::path& folder) {
+         fs::create_directory(folder / "real");
+         WriteBytes(folder / "real" / "prefs.json",
+                    R"({"format": "kelm-preferences", "version": 1, "entries": {}})");
+         fs::create_symlink("real/prefs.json", path);
+     },
+     true},
+    {"DanglingLink",
+     [](const fs::path& path, const fs::path& folder) {
+         fs::create_symlink(folder / "elsewhere.json", path);
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferencesStrangerTest, testing::ValuesIn(kStrangers),
+                         [](const testing::TestParamInfo<Stranger>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PreferencesTest, AFileLargerThanTheLimitIsNotRead) {
+    {
+        std::ofstream out(m_Path, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(PreferencesStore::kMaxFileBytes));
+        out.put('x');
+    }
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::SaveBlocked);
+    ASSERT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_THAT(m_Log.Messages(LogLevel::Error)[0], HasSubstr("larger than the limit"));
+
+    // Nor is a file written that could not be read back.
+    fs::remove(m_Path);
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Missing);
+    store.SetString("huge", std::string(PreferencesStore::kMaxFileBytes, 'a'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+    EXPECT_FALSE(fs::exists(m_Path));
+}
+
+TEST_F(PreferencesTest, SavesKeepThePermissionBitsAndLeaveNoTemporaryFiles) {
+    SaveInitialFile();
+    ASSERT_EQ(::chmod(m_Path.c_str(), 0600), 0);
+    WriteBytes(m_Path.string() + ".tmp-1-1", "left by a crash");
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    store.SetInt("coins", 2);
+    ASSERT_TRUE(store.Save());
+    struct stat info;
+    ASSERT_EQ(::stat(m_Path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(FilesIn(m_Folder), (std::vector<fs::path>{"preferences.json", "preferences.json.bak",
+                                                        "preferences.json.lock"}));
+}
+
+TEST_F(PreferencesTest, OnlyTheNewestDamagedFilesAreKept) {
+    for (int i = 0; i < 5; ++i) {
+        WriteBytes(m_Path, "broken " + std::to_string(i));
+        PreferencesStore store;
+        ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::MovedAside);
+    }
+    auto aside = AsideFiles(m_Folder);
+    ASSERT_EQ(aside.size(), static_cast<size_t>(PreferencesStore::kKeptCorruptFiles));
+    std::set<std::string> contents;
+    for (const auto& path : aside)
+        contents.insert(ReadBytes(path));
+    EXPECT_EQ(contents, (std::set<std::string>{"broken 2", "broken 3", "broken 4"}));
+}
+
+TEST_F(PreferencesTest, AFileWithoutAChecksumStillLoads) {
+    WriteBytes(m_Path, kValidFile);
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    EXPECT_EQ(store.GetInt("coins"), 12);
+}
+
+// The process-wide store: sets are written once, at the end of the frame.
+TEST_F(PreferencesTest, TheProcessWideStoreSavesOnceAtTheEndOfTheFrame) {
+    engine::ResetEngine();
+    engine::Preferences::Store() = PreferencesStore(m_Ops);
+    engine::Preferences::Open(m_Path);
+    m_Ops->calls = 0;
+    for (int i = 0; i < 1000; ++i)
+        engine::Preferences::SetInt("coins", i);
+    EXPECT_EQ(m_Ops->calls, 0);
+    EXPECT_FALSE(fs::exists(m_Path));
+    engine::PlayerLoop::Step(0.1f);
+    EXPECT_EQ(Reread().GetInt("coins"), 999);
+    const long callsOfOneSave = m_Ops->calls;
+    engine::PlayerLoop::Step(0.1f);
+    EXPECT_EQ(m_Ops->calls, callsOfOneSave) << "nothing changed, nothing written";
+
+    // An engine reset (the shutdown) saves what was set last.
+    engine::Preferences::SetInt("coins", 5);
+    engine::ResetEngine();
+    EXPECT_EQ(Reread().GetInt("coins"), 5);
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0u);
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ TEST_F(NestedConditionTest, BrokenTreesRaiseErrorsInsteadOfRecursingOrReadingOut
     EXPECT_THROW(cycle->IsSatisfied(m_Flags["a"]), engine::InvalidOperationException);
     NestedCondition* outside = Condition({{"a", kAll, Children{4}}});
     EXPECT_THROW(outside->IsSatisfied(m_Flags["a"]), engine::IndexOutOfRangeException);
+    // A shared child would be tested once per way to it (exponentially many for a chain of
+    // doubled lists): it is refused.
+    NestedCondition* shared = Condition({{"a", kAny, Children{1, 1}}, {"b", kAll, std::nullopt}});
+    EXPECT_THROW(shared->IsSatisfied(m_Flags["a"]), engine::InvalidOperationException);
 }
 
 TEST_F(NestedConditionTest, TheComponentAnswersForItsNodeAsABoolGetter) {

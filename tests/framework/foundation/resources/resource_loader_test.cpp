@@ -161,6 +161,9 @@ TEST_F(LoaderTest, SaveToPreferencesStoresTheJsonUnlessTheKeyIsEmpty) {
     EXPECT_FALSE(ResourceLoader::SaveToPreferences(StorageData::Of(Score{}), ""));
     EXPECT_EQ(engine::Preferences::Store().Entries().size(), 1u);
     EXPECT_EQ(m_Log.Entries().size(), 0u);
+    // A key the store refuses (not UTF-8) is logged there and not reported as stored.
+    EXPECT_FALSE(ResourceLoader::SaveToPreferences(StorageData::Of(Score{}), "bad \xFF key"));
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Error), 1u);
 }
 
 TEST_F(LoaderTest, NullStorableFailsWithANullReference) {

@@ -37,10 +37,11 @@ class ResourceTest : public FoundationTest {
         std::filesystem::remove_all(m_Folder);
     }
 
-    // What the file on disk holds now, read by a store of its own.
+    // What the file on disk holds after the end-of-frame save, read by a store of its own.
     engine::PreferenceEntries OnDisk() const {
+        engine::Preferences::SaveIfDirty();
         engine::PreferencesStore store;
-        store.Open(m_Path);
+        store.OpenReadOnly(m_Path);
         return store.Entries();
     }
 

@@ -134,4 +134,14 @@ TEST_F(StorableTest, TrySaveIntAndTryLoadIntRefuseAnEmptyKey) {
     EXPECT_TRUE(engine::Preferences::Store().Entries().empty());
 }
 
+TEST_F(StorableTest, AKeyTheStoreRefusesIsNotReportedAsSaved) {
+    auto* level = MakeResource<IntResource>("Level", [](IntResource& r) {
+        r.m_Key = UniqueID("bad \xFF key");
+        r.m_InitializeOptions.m_AutoLoad = false;
+    });
+    EXPECT_FALSE(StorableResource::TrySaveInt(*level, 3));
+    EXPECT_EQ(m_Log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(engine::Preferences::Store().Entries().empty());
+}
+
 }  // namespace storable_test

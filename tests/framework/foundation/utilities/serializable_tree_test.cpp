@@ -262,8 +262,7 @@ TEST(SerializableTreeTest, EnumerationIsDepthFirstPreOrder) {
         {"A(3,1) B(2) C D", {"A", "D", "B", "C"}},  // children in list order, not position
         {"A(1) B(2) C(3) D", {"A", "B", "C", "D"}},
         {"A(1,2) B() C", {"A", "B", "C"}},
-        {"A(1) B C", {"A", "B"}},       // a node no one lists is not reached
-        {"A(1,1) B", {"A", "B", "B"}},  // a position listed twice is visited twice, then ends
+        {"A(1) B C", {"A", "B"}},  // a node no one lists is not reached
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tree);
@@ -304,6 +303,28 @@ TEST(SerializableTreeTest, BrokenAuthoredListsRaiseErrorsInsteadOfReadingOutside
     EXPECT_THROW(Enumerate(Parse("A(0)")), engine::InvalidOperationException);
     EXPECT_THROW(Parse("A(1) B(0)").GetLastLeafIndex(), engine::InvalidOperationException);
     EXPECT_THROW(Parse("A(4)").GetLastLeafIndex(), engine::IndexOutOfRangeException);
+}
+
+// Lists that share nodes would walk a shared subtree once per way to it: 25 nodes each listing
+// the next one twice make 2^24 visits. A node reached a second time is refused instead.
+TEST(SerializableTreeTest, ANodeReachedTwiceIsRefusedBeforeTheWalkMultiplies) {
+    EXPECT_EQ(ErrorOf([] { Enumerate(Parse("A(1,1) B")); }),
+              "Children lists of tree of type Kelm.Framework.Utilities.SerializableTree<string> "
+              "reach node with index 1 more than once.");
+    EXPECT_THROW(Enumerate(Parse("A(1,2) B(3) C(3) D")), engine::InvalidOperationException);
+    Tree doubled;
+    for (int i = 0; i < 25; ++i)
+        doubled.m_Nodes.push_back(i + 1 < 25 ? Tree::Node("n" + std::to_string(i), {i + 1, i + 1})
+                                             : Tree::Node("last"));
+    EXPECT_THROW(Enumerate(doubled), engine::InvalidOperationException);
+    // A walk that ended or was reset may run again.
+    Tree fine = Parse("A(1) B");
+    Tree::Enumerator walk = fine.GetEnumerator();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(walk.MoveNext());
+        ASSERT_TRUE(walk.MoveNext());
+        EXPECT_FALSE(walk.MoveNext());
+    }
 }
 
 }  // namespace tree_test
