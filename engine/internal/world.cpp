@@ -1,8 +1,13 @@
 #include "engine/internal/world.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "engine/core/exceptions.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
 
@@ -328,39 +333,74 @@ void World::AdoptAsset(std::unique_ptr<DataAsset> asset) {
 // ---- scenes ----
 
 void World::ProcessSceneLoad() {
-    if (!pendingLoad)
+    if (pendingLoad) {
+        const PendingLoad request = *pendingLoad;
+        pendingLoad.reset();
+        LoadSceneNow(request.buildIndex, request.mode);
+    }
+    AdvanceBackgroundLoad();
+}
+
+void World::AdvanceBackgroundLoad() {
+    if (backgroundLoads.empty())
         return;
-    const int index = *pendingLoad;
-    pendingLoad.reset();
+    std::shared_ptr<LoadOperation> operation = backgroundLoads.front();
+    if (operation->stepsDone < operation->steps) {
+        ++operation->stepsDone;
+        // Exactly 0.9 once ready, whatever the rounding of the steps on the way.
+        operation->progress = operation->stepsDone == operation->steps
+                                  ? 0.9f
+                                  : 0.9f * static_cast<float>(operation->stepsDone) /
+                                        static_cast<float>(operation->steps);
+    }
+    if (operation->stepsDone < operation->steps || !operation->allowActivation)
+        return;
+    // Taken off the queue first: a notice listener may start the next background load.
+    backgroundLoads.erase(backgroundLoads.begin());
+    operation->progress = 1.0f;
+    operation->done = true;
+    LoadSceneNow(operation->buildIndex, operation->mode);
+}
+
+void World::LoadSceneNow(int index, LoadSceneMode mode) {
+    if (index < 0 || index >= static_cast<int>(buildScenes.size()))
+        return;  // the registry was emptied since the request
     SceneEntry entry = buildScenes[static_cast<size_t>(index)];
+    const bool single = mode == LoadSceneMode::Single;
 
     SceneData* previous = active;
-    std::vector<SceneData*> unloading = std::move(loaded);
-    loaded.clear();
-    for (SceneData* scene : unloading) {
-        std::vector<Transform*> roots = scene->roots;
-        for (Transform* root : roots)
-            if (root->IsAlive())
-                DestroyObjectNow(root->GetSceneObject());
-        ProcessDestroys();
-    }
-    Compact();
-    for (SceneData* scene : unloading) {
-        scene->loaded = false;
-        scene->roots.clear();
+    std::vector<SceneData*> unloading;
+    if (single) {
+        unloading = std::move(loaded);
+        loaded.clear();
+        for (SceneData* scene : unloading) {
+            std::vector<Transform*> roots = scene->roots;
+            for (Transform* root : roots)
+                if (root->IsAlive())
+                    DestroyObjectNow(root->GetSceneObject());
+            ProcessDestroys();
+        }
+        Compact();
+        for (SceneData* scene : unloading) {
+            scene->loaded = false;
+            scene->roots.clear();
+        }
     }
 
     SceneData* scene = NewScene(entry.name, index, SceneData::Kind::Regular);
     scene->loaded = true;
     loaded.push_back(scene);
-    active = scene;
     for (SceneData* old : unloading)
         sceneUnloaded.Invoke(HandleOf(old));
 
-    // Every object of the scene exists before any of its callbacks runs.
+    // Every object of the scene exists before any of its callbacks runs. The builder's objects
+    // go into the new scene; an added scene does not become the active one.
+    active = scene;
     ++callbacksSuspended;
     Guarded(nullptr, [&entry] { entry.builder(); });
     --callbacksSuspended;
+    if (!single)
+        active = previous;
     // Every object the builder made, roots in order and depth first, taken before any callback:
     // a callback may move an object that has not been called back yet out of its hierarchy or
     // out of the scene (a singleton found early is moved to the root and kept across loads).
@@ -373,7 +413,8 @@ void World::ProcessSceneLoad() {
             AwakenObject(live);
 
     sceneLoaded.Invoke(HandleOf(scene));
-    activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
+    if (single)
+        activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
 }
 
 // ---- reset ----
@@ -381,6 +422,7 @@ void World::ProcessSceneLoad() {
 void World::Reset() {
     StopEveryRoutine();
     pendingLoad.reset();
+    backgroundLoads.clear();
     // Shut down as at the end of a run; callbacks may make new things, so go round a few times.
     for (int round = 0; round < 4 && (!objects.empty() || !assets.empty()); ++round) {
         std::vector<SceneData*> all = loaded;
@@ -441,6 +483,124 @@ void World::Reset() {
     kept = NewScene("KeptAcrossSceneLoads", -1, SceneData::Kind::Kept);
     kept->loaded = true;
     templates = NewScene("Templates", -1, SceneData::Kind::Templates);
+}
+
+Object* World::Instantiate(const SceneObject* original, const Component* component,
+                           const Placement& placement) {
+    if (!IsAlive(original))
+        throw ArgumentException("The object to instantiate is null.", "original");
+    World& world = *this;
+    std::vector<SceneObject*> subtree = World::Subtree(const_cast<SceneObject*>(original));
+    for (const SceneObject* object : subtree)
+        for (int i = 1; i < object->ComponentCount(); ++i)
+            if (object->m_Components[static_cast<size_t>(i)]->m_Clone == nullptr)
+                throw InvalidOperationException(
+                    fmt::format("{} cannot be copied: it has no copy constructor.",
+                                object->GetComponentAt(i)->GetType().full_name));
+
+    SceneData* target =
+        placement.parent ? placement.parent->GetSceneObject()->m_Scene : world.active;
+    std::unordered_map<const Object*, Object*> copies;
+    std::vector<SceneObject*> made;
+    SceneObject* copyRoot = nullptr;
+    {
+        // No callbacks until every copy exists and its handles point at the copies.
+        ++world.callbacksSuspended;
+        struct Resume {
+            World& world;
+            ~Resume() { --world.callbacksSuspended; }
+        } resume{world};
+        RefRemapScope scope;
+        try {
+            for (const SceneObject* object : subtree) {
+                SceneObject* copy = world.NewObject(object->Name(), target);
+                made.push_back(copy);
+                copy->SetHideFlags(object->GetHideFlags());
+                copy->m_ActiveSelf = object->m_ActiveSelf;
+                copy->m_Layer = object->m_Layer;
+                copies[object] = copy;
+                const Transform* from = object->m_Transform;
+                Transform* to = copy->m_Transform;
+                copies[from] = to;
+                to->m_LocalPosition = from->m_LocalPosition;
+                to->m_LocalRotation = from->m_LocalRotation;
+                to->m_LocalScale = from->m_LocalScale;
+                if (object == original) {
+                    copyRoot = copy;
+                } else {
+                    auto* parent = static_cast<Transform*>(copies.at(from->m_Parent));
+                    to->m_Parent = parent;
+                    parent->m_Children.push_back(to);
+                }
+                for (size_t i = 1; i < object->m_Components.size(); ++i) {
+                    const Component* source = object->m_Components[i].get();
+                    std::unique_ptr<Component> cloned = source->m_Clone(*source);
+                    cloned->m_Clone = source->m_Clone;
+                    copies[source] = cloned.get();
+                    copy->AttachComponent(std::move(cloned));
+                }
+            }
+        } catch (...) {
+            for (SceneObject* copy : made) {
+                copy->m_Transform->m_Parent = nullptr;
+                copy->m_Transform->m_Children.clear();
+                for (auto& c : copy->m_Components)
+                    c->EngineMarkDestroyed();
+                copy->EngineMarkDestroyed();
+            }
+            world.needsCompaction = true;
+            throw;
+        }
+        scope.Remap([&copies](const Object* object) -> Object* {
+            auto it = copies.find(object);
+            return it == copies.end() ? nullptr : it->second;
+        });
+    }
+
+    copyRoot->SetName(original->Name() + "(Clone)");
+    Transform* root = copyRoot->m_Transform;
+    const Transform* from = original->m_Transform;
+    if (placement.parent) {
+        root->m_Parent = placement.parent;
+        placement.parent->m_Children.push_back(root);
+    } else {
+        target->roots.push_back(root);
+    }
+    if (placement.hasPose) {
+        root->SetPositionAndRotation(placement.position, placement.rotation);
+    } else if (!placement.parent || placement.worldPositionStays) {
+        root->SetPositionAndRotation(from->Position(), from->Rotation());
+        if (placement.parent) {
+            glm::vec3 parentScale = placement.parent->LossyScale();
+            glm::vec3 scale = from->LossyScale();
+            for (int axis = 0; axis < 3; ++axis)
+                root->m_LocalScale[axis] =
+                    parentScale[axis] != 0.0f ? scale[axis] / parentScale[axis] : scale[axis];
+        }
+    }
+
+    if (!world.callbacksSuspended && copyRoot->ActiveInHierarchy())
+        world.OnBecameActive(copyRoot);
+    return component ? copies.at(component) : copyRoot;
+}
+
+void World::Find(bool (*match)(const Component*), bool includeInactive,
+                 std::vector<Component*>& out, bool firstOnly) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* object = objects[i].get();
+        if (!object->IsAlive() || !object->m_Scene->loaded)
+            continue;
+        if (!includeInactive && !object->ActiveInHierarchy())
+            continue;
+        for (int c = 0; c < object->ComponentCount(); ++c) {
+            Component* component = object->GetComponentAt(c);
+            if (component->IsAlive() && match(component)) {
+                out.push_back(component);
+                if (firstOnly)
+                    return;
+            }
+        }
+    }
 }
 
 }  // namespace engine::detail
