@@ -1,6 +1,8 @@
 // Raising a CustomEvent<int> against a plain loop over std::function of the same listeners, and
-// adding and removing listeners. Allocations are counted through the global operator new; the
-// summary after the run gives the raise/plain ratio at each listener count.
+// adding and removing listeners. The listeners are plain objects, or engine objects (data
+// assets), whose delegates also test that their object is alive before each call. Allocations
+// are counted through the global operator new; the summary after the run gives the raise/plain
+// ratio at each listener count, for both kinds of listener.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +14,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "engine/core/data_asset.h"
 #include "engine/core/delegate.h"
+#include "engine/core/player_loop.h"
 #include "framework/events/custom_event.h"
 
 using bench::g_Allocations;
@@ -28,12 +33,45 @@ struct Sink {
     void Add(int value) { total += value; }
 };
 
+// The same listener as an engine object, made one by one as the engine makes its objects.
+class SinkAsset : public engine::DataAsset {
+  public:
+    int total = 0;
+    void Add(int value) { total += value; }
+};
+
+// count listeners of type S; plain sinks sit in one array, engine objects each in its own block.
+template <class S>
+class Sinks {
+  public:
+    explicit Sinks(size_t count) {
+        if constexpr (std::is_same_v<S, Sink>) {
+            m_Plain.resize(count);
+            for (Sink& sink : m_Plain)
+                m_Sinks.push_back(&sink);
+        } else {
+            engine::ResetEngine();
+            for (size_t i = 0; i < count; ++i)
+                m_Sinks.push_back(engine::DataAsset::Create<SinkAsset>("Sink"));
+        }
+    }
+    ~Sinks() {
+        if constexpr (!std::is_same_v<S, Sink>)
+            engine::ResetEngine();
+    }
+    const std::vector<S*>& All() const { return m_Sinks; }
+
+  private:
+    std::vector<Sink> m_Plain;
+    std::vector<S*> m_Sinks;
+};
+
+template <class S>
 void BM_EventRaise(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    std::vector<Sink> sinks(count);
+    Sinks<S> sinks(static_cast<size_t>(state.range(0)));
     CustomEvent<int> event;
-    for (Sink& sink : sinks)
-        event.AddListener(engine::Bind<&Sink::Add>(&sink));
+    for (S* sink : sinks.All())
+        event.AddListener(engine::Bind<&S::Add>(sink));
     int value = 0;
     const size_t before = g_Allocations;
     for (auto _ : state) {
@@ -42,15 +80,14 @@ void BM_EventRaise(benchmark::State& state) {
     }
     state.counters["allocs_per_raise"] = benchmark::Counter(
         static_cast<double>(g_Allocations - before), benchmark::Counter::kAvgIterations);
-    benchmark::DoNotOptimize(sinks.data());
 }
 
+template <class S>
 void BM_PlainLoop(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    std::vector<Sink> sinks(count);
+    Sinks<S> sinks(static_cast<size_t>(state.range(0)));
     std::vector<std::function<void(int)>> listeners;
-    for (Sink& sink : sinks)
-        listeners.emplace_back([s = &sink](int v) { s->Add(v); });
+    for (S* sink : sinks.All())
+        listeners.emplace_back([sink](int v) { sink->Add(v); });
     int value = 0;
     const size_t before = g_Allocations;
     for (auto _ : state) {
@@ -61,7 +98,6 @@ void BM_PlainLoop(benchmark::State& state) {
     }
     state.counters["allocs_per_raise"] = benchmark::Counter(
         static_cast<double>(g_Allocations - before), benchmark::Counter::kAvgIterations);
-    benchmark::DoNotOptimize(sinks.data());
 }
 
 // Adds the listeners, then removes them oldest first (each removal searches from the newest).
@@ -87,28 +123,20 @@ double Fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_EventRaise)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->MinTime(0.05)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_PlainLoop)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
-    ->Arg(64)
-    ->MinTime(0.05)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly();
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(4)->Arg(16)->Arg(64)->MinTime(0.05)->Repetitions(15);
+    b->ComputeStatistics("min", Fastest)->ReportAggregatesOnly();
+}
+
+// Raise and plain loop of one kind run back to back, so that both see the same machine load.
+BENCHMARK_TEMPLATE(BM_EventRaise, Sink)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PlainLoop, Sink)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_EventRaise, SinkAsset)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PlainLoop, SinkAsset)->Apply(Sizes);
 BENCHMARK(BM_EventAddRemove)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 
 // Prints the usual table, then the raise/plain ratio of the fastest CPU times per listener
-// count.
+// count and kind of listener.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -118,26 +146,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             if (!fastest && run.run_type != Run::RT_Iteration)
                 continue;
+            // "BM_EventRaise<Sink>": the measurement and the kind of listener.
             const std::string name = run.run_name.function_name;
-            const std::string size = run.run_name.args;
-            auto& table = name == "BM_EventRaise" ? m_Raise : m_Plain;
-            if (name != "BM_EventRaise" && name != "BM_PlainLoop")
+            const size_t open = name.find('<');
+            if (open == std::string::npos)
                 continue;
-            if (fastest || !m_HasFastest[name + size])
-                table[size] = run.GetAdjustedCPUTime();
+            const std::string what = name.substr(0, open);
+            const std::string kind = name.substr(open + 1, name.size() - open - 2);
+            if (what != "BM_EventRaise" && what != "BM_PlainLoop")
+                continue;
+            const std::string key = kind + "/" + run.run_name.args;
+            auto& table = what == "BM_EventRaise" ? m_Raise : m_Plain;
+            if (fastest || !m_HasFastest[name + key])
+                table[key] = run.GetAdjustedCPUTime();
             if (fastest)
-                m_HasFastest[name + size] = true;
+                m_HasFastest[name + key] = true;
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nraise / plain loop (target: at most 1.5 from 16 listeners on)\n");
-        for (const char* size : {"1", "4", "16", "64"}) {
-            auto raise = m_Raise.find(size);
-            auto plain = m_Plain.find(size);
-            if (raise == m_Raise.end() || plain == m_Plain.end() || plain->second <= 0)
-                continue;
-            std::printf("  %3s listeners: %6.2f\n", size, raise->second / plain->second);
+        std::printf("\nraise / plain loop (target: at most 1.3 from 16 listeners on)\n");
+        for (const char* kind : {"Sink", "SinkAsset"}) {
+            std::printf("  %s listeners\n",
+                        std::string(kind) == "Sink" ? "plain object" : "engine object");
+            for (const char* size : {"1", "4", "16", "64"}) {
+                const std::string key = std::string(kind) + "/" + size;
+                auto raise = m_Raise.find(key);
+                auto plain = m_Plain.find(key);
+                if (raise == m_Raise.end() || plain == m_Plain.end() || plain->second <= 0)
+                    continue;
+                std::printf("    %3s listeners: %6.2f\n", size, raise->second / plain->second);
+            }
         }
     }
 

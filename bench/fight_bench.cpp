@@ -2,14 +2,17 @@
 // navigation agents, physics bodies, animators with impact events, melee hits and pushes, the
 // combat controller's pairing). Fighters are made too tough to fall, so every measured frame is
 // a frame of fighting. Counters: frames per second, the cost of one frame, and that cost over
-// the first size's, plain and per fighter-opponent pair (the pairing searches every opponent for
-// every member, so the pair-normalised ratio stays near 1 while it dominates).
+// the first size's, plain, per fighter (the growth of the cost per fighter from the smallest
+// size) and per fighter-opponent pair (the pairing searches every opponent for every member, so
+// the pair-normalised ratio stays near 1 while it dominates); and the heap allocations per
+// measured frame.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
@@ -26,6 +29,13 @@ constexpr float kSpacing = 1.5f;
 // The first measured size's cost of one frame, in seconds, and its number of pairs.
 double g_BaseFrameCost = 0;
 double g_BasePairs = 0;
+double g_BaseFighters = 0;
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 void BM_FightFrame(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
@@ -49,24 +59,30 @@ void BM_FightFrame(benchmark::State& state) {
         for (int i = 0; i < 90; ++i)
             engine::PlayerLoop::Step(kFrame);
 
-        auto begin = std::chrono::steady_clock::now();
+        // The thread's own processor time: on a shared machine the wall clock also counts the
+        // time other programs ran, which swings the ratios between sizes.
+        const size_t allocationsBefore = bench::g_Allocations;
+        const double begin = ThreadSeconds();
         for (auto _ : state)
             engine::PlayerLoop::Step(kFrame);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double seconds = ThreadSeconds() - begin;
+        const double allocations = static_cast<double>(bench::g_Allocations - allocationsBefore);
 
         const double frameCost = seconds / static_cast<double>(state.iterations());
         const double pairs = static_cast<double>(perSide) * perSide;
         if (g_BaseFrameCost == 0) {
             g_BaseFrameCost = frameCost;
             g_BasePairs = pairs;
+            g_BaseFighters = perSide;
         }
         const double ratio = frameCost / g_BaseFrameCost;
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
         state.counters["frame_us"] = frameCost * 1e6;
         state.counters["cost_ratio"] = ratio;
+        state.counters["cost_ratio_per_fighter"] = ratio / (perSide / g_BaseFighters);
         state.counters["cost_ratio_per_pair"] = ratio / (pairs / g_BasePairs);
+        state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
         state.counters["fight_ended"] = world.controller->IsFightEnded() ? 1 : 0;
         state.counters["errors"] = 0;
         for (const auto& entry : log.Entries())

@@ -284,6 +284,48 @@ class Delegate<R(A...)> : public AnyDelegate {
         CheckCallable();
         return reinterpret_cast<Stub>(m_Stub)(m_Target, args...);
     }
+
+    // What a call of a present delegate reads, copied out for lists that keep many delegates and
+    // call them often (event listeners): the list calls through its own compact records instead
+    // of reaching into each delegate. A record stays valid while the delegate it was taken from
+    // lives; a delegate never changes once made, only by assignment.
+    class CallRecord {
+      public:
+        CallRecord() = default;
+        // False for the record of an absent delegate.
+        explicit operator bool() const { return m_Stub != &Nothing; }
+        // Calls as the delegate would; source is that delegate, which raises the failure of a
+        // call on a destroyed object. The record of an absent delegate calls nothing.
+        R Call(const Delegate& source, detail::Param<A>... args) const {
+            if (m_Owner->destroyed) [[unlikely]]
+                return source(args...);
+            return m_Stub(m_Target, args...);
+        }
+
+      private:
+        friend class Delegate;
+        // Stand-ins that spare a call the tests for an absent delegate and for one without an
+        // engine object.
+        static R Nothing(void*, detail::Param<A>...) {
+            if constexpr (!std::is_void_v<R>)
+                return R{};
+        }
+        static inline const detail::ObjectControl kNoOwner{};
+
+        Stub m_Stub = &Nothing;
+        void* m_Target = nullptr;
+        const detail::ObjectControl* m_Owner = &kNoOwner;
+    };
+    CallRecord GetCallRecord() const {
+        CallRecord record;
+        if (m_Method != nullptr) {
+            record.m_Stub = reinterpret_cast<Stub>(m_Stub);
+            record.m_Target = m_Target;
+            if (m_Owner.Control() != nullptr)
+                record.m_Owner = m_Owner.Control();
+        }
+        return record;
+    }
     R Invoke(detail::Param<A>... args) const { return (*this)(args...); }
 };
 

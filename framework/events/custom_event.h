@@ -71,12 +71,14 @@ class BaseCustomEvent : public BaseEvent {
     void RemoveListener(const BaseAction& action) final { action.RemoveFromEvent(*this); }
     // Empties the list; the list and its capacity stay.
     void RemoveAllListeners() final {
-        if (m_ActionList)
-            m_ActionList->clear();
+        if (m_ActionList && !m_ActionList->entries.empty()) {
+            m_ActionList->BeforeRemoval();
+            m_ActionList->entries.clear();
+        }
     }
 
     // The number of stored listeners (an absent delegate counts too).
-    size_t ListenerCount() const { return m_ActionList ? m_ActionList->size() : 0; }
+    size_t ListenerCount() const { return m_ActionList ? m_ActionList->entries.size() : 0; }
 
     // Subscribes a delegate as a new plain action; an absent delegate is stored as an action
     // holding nothing, which raising skips.
@@ -114,12 +116,37 @@ class BaseCustomEvent : public BaseEvent {
     // Moves keep the listeners: a container that relocates its elements must not lose them.
     BaseCustomEvent(BaseCustomEvent&& other) noexcept
         : BaseEvent(), m_ActionList(std::move(other.m_ActionList)) {}
+    // An event that has a list keeps it and takes the other's listeners into it, so that a raise
+    // of either event in progress (a listener may assign) goes on over the live list by the
+    // position rule: the assigned event's raise meets the new listeners, the emptied one's ends.
     BaseCustomEvent& operator=(BaseCustomEvent&& other) noexcept {
-        if (this != &other)
+        if (this == &other)
+            return *this;
+        if (!m_ActionList) {
             m_ActionList = std::move(other.m_ActionList);
+            return *this;
+        }
+        Listeners& mine = *m_ActionList;
+        mine.BeforeRemoval();
+        // Released only once both lists are consistent, since releasing may run destructors.
+        std::vector<Entry> replaced = std::move(mine.entries);
+        mine.entries.clear();
+        if (other.m_ActionList) {
+            other.m_ActionList->BeforeRemoval();
+            mine.entries.swap(other.m_ActionList->entries);
+        }
         return *this;
     }
     ~BaseCustomEvent() override = default;
+
+    // A stored listener with what calling it reads, copied from its delegate when it is stored
+    // (a listener's delegate never changes), so that a raise reads one compact array.
+    struct Entry {
+        explicit Entry(engine::Rc<Reference> stored)
+            : reference(std::move(stored)), call(reference->Action().GetCallRecord()) {}
+        engine::Rc<Reference> reference;  // never null
+        typename TAction::CallRecord call;
+    };
 
     // A new plain action holding the delegate.
     virtual engine::Rc<BaseCustomAction<TAction>> GetCustomAction(const TAction& action) const = 0;
@@ -129,19 +156,23 @@ class BaseCustomEvent : public BaseEvent {
     // Appends without a duplicate check: a listener added twice is called twice.
     void AddListener(const engine::Rc<Reference>& reference) {
         if (!m_ActionList) {
-            m_ActionList = std::make_unique<List>();
-            m_ActionList->reserve(static_cast<size_t>(SystemSettings::InitialEventSize()));
+            m_ActionList = engine::MakeRc<Listeners>();
+            m_ActionList->entries.reserve(static_cast<size_t>(SystemSettings::InitialEventSize()));
         }
-        m_ActionList->push_back(reference);
+        m_ActionList->entries.emplace_back(reference);
+        ++m_ActionList->changes;
     }
 
     // Removes the newest stored listener that answers equal to the key.
     void RemoveListener(const engine::Rc<Reference>& key) {
         if (!m_ActionList)
             return;
-        List& list = *m_ActionList;
+        std::vector<Entry>& list = m_ActionList->entries;
         for (size_t i = list.size(); i-- > 0;) {
-            if (list[i]->Equals(key.Get())) {
+            if (list[i].reference->Equals(key.Get())) {
+                m_ActionList->BeforeRemoval();
+                // Taken out before it is released: its release may run code that reads the list.
+                const engine::Rc<Reference> removed = std::move(list[i].reference);
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
@@ -163,55 +194,112 @@ class BaseCustomEvent : public BaseEvent {
         RemoveListener(engine::Rc<Reference>(GetCustomAction(TAction::FromAny(raw))));
     }
 
-    // Walks the live list from the newest entry down. Listeners may change the list during a
-    // call: after each step the next position is one below the last, clamped to the list's new
-    // end, so every step moves down at least one and the raise ends after at most as many steps
-    // as the list had entries. The listener being called is held, since it may be removed (and
-    // the list reallocated) while it runs.
+    // Raises through the InvokeEvent slot.
     void InvokeEvents(const TArgs& args) {
-        const List* list = m_ActionList.get();
-        if (list == nullptr)
+        WalkListeners([this, &args](const Entry& entry) { InvokeEvent(*entry.reference, args); });
+    }
+
+    // Walks the live list from the newest entry down and calls call(entry) for each entry
+    // holding a delegate. Listeners may change the list during a call: after each step the next
+    // position is one below the last, clamped to the list's new end, so every step moves down
+    // at least one and the walk ends after at most as many steps as the list had entries.
+    //
+    // The walk stays safe whatever a listener does. It holds the list, which a move may take
+    // from the event and whose new owner may drop it, and it never reads the event again. The
+    // listener being called is held only when the list changes under it (it may have been
+    // removed, and its delegate may own the code that runs). The list's change count tells the
+    // walk when to read the entries afresh, so an unchanged list costs one comparison per step.
+    template <class Call>
+    [[gnu::always_inline]] void WalkListeners(Call&& call) const {
+        if (!m_ActionList)
             return;
-        // Positions below `below` are still to be visited.
-        size_t below = list->size();
-        while (below > 0) {
-            const size_t position = below - 1;
-            const engine::Rc<Reference>& stored = (*list)[position];
-            if (stored->Action()) {
-                const Held held(stored.Get());
-                InvokeEvent(*held.listener, args);
+        Listeners& list = *m_ActionList;
+        Walk walk(list);
+        const Entry* begin = list.entries.data();
+        const Entry* position = begin + list.entries.size();
+        uint32_t seen = list.changes;
+        while (position != begin) {
+            const Entry& entry = *--position;
+            // An absent delegate's record calls nothing, which skips it.
+            walk.current = entry.reference.Get();
+            call(entry);
+            if (list.changes != seen) [[unlikely]] {
+                walk.Release();
+                seen = list.changes;
+                const size_t below =
+                    std::min(static_cast<size_t>(position - begin), CurrentSize(list));
+                begin = list.entries.data();
+                position = begin + below;
             }
-            below = std::min(position, list->size());
         }
     }
 
     // The report of a failed listener call; values are the raise's arguments.
     template <class... A>
-    void LogException(const std::exception& failure, const Reference& listener,
-                      const A&... values) const {
+    static void LogException(const std::exception& failure, const Reference& listener,
+                             const A&... values) {
         LogException(engine::ExceptionText(failure), listener, detail::ArgumentText(values...));
     }
     // The same for a failure that is not a std::exception.
     template <class... A>
-    void LogUnknownException(const Reference& listener, const A&... values) const {
+    static void LogUnknownException(const Reference& listener, const A&... values) {
         LogException(std::string("Unknown exception"), listener, detail::ArgumentText(values...));
     }
 
   private:
-    using List = std::vector<engine::Rc<Reference>>;
+    struct Walk;
 
-    // Holds a stored listener for the length of its call. Stored entries are never null, which
-    // spares the raise the null test of a copied engine::Rc.
-    struct Held {
-        explicit Held(Reference* stored) noexcept : listener(stored) { listener->RcRetain(); }
-        ~Held() { listener->RcRelease(); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-        Reference* listener;
+    // The listeners, oldest first, newest last; the walks in progress over them, innermost
+    // first; and a count of the changes made to the entries. Shared so that a walk keeps it.
+    struct Listeners final : engine::RcObject {
+        std::vector<Entry> entries;
+        Walk* walks = nullptr;
+        uint32_t changes = 0;
+
+        // Before entries are removed or handed to another list: every walk in progress holds
+        // the listener it is calling, and will read the entries afresh.
+        void BeforeRemoval() noexcept {
+            ++changes;
+            for (Walk* walk = walks; walk != nullptr; walk = walk->outer) {
+                if (walk->current != nullptr && !walk->held)
+                    walk->held = engine::Rc<Reference>(const_cast<Reference*>(walk->current));
+            }
+        }
     };
 
-    void LogException(const std::string& failureText, const Reference& listener,
-                      const std::optional<std::string>& argumentText) const {
+    // One walk in progress over a list (walks nest when a listener raises the event again). It
+    // holds the list for its length.
+    struct Walk {
+        explicit Walk(Listeners& walked) noexcept : list(walked), outer(walked.walks) {
+            list.RcRetain();
+            walked.walks = this;
+        }
+        ~Walk() {
+            list.walks = outer;
+            held = nullptr;
+            list.RcRelease();
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        void Release() noexcept {
+            current = nullptr;
+            held = nullptr;
+        }
+
+        Listeners& list;
+        Walk* const outer;
+        const Reference* current = nullptr;  // the listener being called
+        engine::Rc<Reference> held;          // current, once the list changed during its call
+    };
+
+    // Out of line, so that the walk keeps the re-read of a changed list as a branch (taken only
+    // after a listener changed the list) instead of making every step wait for it.
+    [[gnu::cold, gnu::noinline]] static size_t CurrentSize(const Listeners& list) {
+        return list.entries.size();
+    }
+
+    static void LogException(const std::string& failureText, const Reference& listener,
+                             const std::optional<std::string>& argumentText) {
         // A converter is reported by the user's own delegate, not by its adapter.
         const engine::AnyDelegate& internal = listener.InternalAction();
         const engine::AnyDelegate& reported =
@@ -220,8 +308,8 @@ class BaseCustomEvent : public BaseEvent {
                                     failureText);
     }
 
-    // Oldest first, newest last; made on the first add and kept from then on.
-    std::unique_ptr<List> m_ActionList;
+    // Made on the first add and kept from then on (a move may hand it to another event).
+    engine::Rc<Listeners> m_ActionList;
 };
 
 namespace detail {
@@ -323,9 +411,9 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
     // reaches the listeners as absent).
     void Invoke(engine::detail::Param<T>... values) {
         if constexpr (N == 0)
-            this->InvokeEvents(true);
+            Raise(true);
         else
-            this->InvokeEvents(Args{values...});
+            Raise(Args{values...});
     }
 
     // A new list on every call; the event without arguments answers [void].
@@ -357,11 +445,32 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
         return engine::MakeRc<CustomAction<T...>>(action);
     }
 
-    void InvokeEvent(const Reference& listener, const Args& args) override {
+    void InvokeEvent(const Reference& listener, const Args& args) final {
+        Guarded(listener, args, [&] { Call(listener, args); });
+    }
+
+  private:
+    using Entry = typename Base::Entry;
+
+    // InvokeEvents with this event's listener call bound in: the call goes through the entry's
+    // record and the walk never reads the event again once it started.
+    // Small trivially copyable arguments travel by value, so that the walk keeps them in
+    // registers instead of reading them again after every listener.
+    using RaiseArgs = std::conditional_t<std::is_trivially_copyable_v<Args> && sizeof(Args) <= 16,
+                                         Args, const Args&>;
+    void Raise(RaiseArgs args) {
+        this->WalkListeners([&args](const Entry& entry) {
+            Guarded(*entry.reference, args, [&] { CallEntry(entry, args); });
+        });
+    }
+
+    // Calls one listener inside the failure guard.
+    template <class F>
+    static void Guarded(const Reference& listener, const Args& args, F&& call) {
         // Read before the call, as the setting in force when the listener is called decides.
         const bool catching = SystemSettings::m_CatchExceptions;
         try {
-            Call(listener, args);
+            call();
         } catch (...) {
             if (!catching)
                 throw;
@@ -369,26 +478,25 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
         }
     }
 
-  private:
     // Kept out of line so that the listener call above stays small enough to inline into the
     // raise.
-    [[gnu::cold, gnu::noinline]] void ReportFailure(const Reference& listener,
-                                                    const Args& args) const {
+    [[gnu::cold, gnu::noinline]] static void ReportFailure(const Reference& listener,
+                                                           const Args& args) {
         try {
             throw;
         } catch (const std::exception& failure) {
             if constexpr (N == 0)
-                this->LogException(failure, listener);
+                Base::LogException(failure, listener);
             else
                 args.Apply([&](const auto&... values) {
-                    this->LogException(failure, listener, values...);
+                    Base::LogException(failure, listener, values...);
                 });
         } catch (...) {
             if constexpr (N == 0)
-                this->LogUnknownException(listener);
+                Base::LogUnknownException(listener);
             else
                 args.Apply(
-                    [&](const auto&... values) { this->LogUnknownException(listener, values...); });
+                    [&](const auto&... values) { Base::LogUnknownException(listener, values...); });
         }
     }
 
@@ -400,6 +508,15 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
             action();
         else
             args.Apply(action);
+    }
+
+    // The same call through the entry's record of the delegate (which is present).
+    static void CallEntry(const Entry& entry, const Args& args) {
+        const DelegateType& action = entry.reference->Action();
+        if constexpr (N == 0)
+            entry.call.Call(action);
+        else
+            args.Apply([&](const auto&... values) { entry.call.Call(action, values...); });
     }
 
     // The arity rule for an action of K arguments: K == N stores a plain action, K < N a

@@ -207,8 +207,60 @@ INSTANTIATE_TEST_SUITE_P(
                                          };
                                      },
                                      {"C", "B", "B", "A", "A"},
-                                     {"B", "A"}}),
+                                     {"B", "A"}},
+                      // Assigning keeps the event's list and takes the other's listeners into
+                      // it: the raise goes on over them by the position rule.
+                      ReentrancyCase{"MoveAssignsAnotherEventIn",
+                                     [](CustomEvent<>& e, Probes& p, Probe&, Probe& b, Probe&) {
+                                         auto other = std::make_shared<CustomEvent<>>();
+                                         other->AddListener(Listen(p.Make("D")));
+                                         other->AddListener(Listen(p.Make("F")));
+                                         b.hook = [&e, other] { e = std::move(*other); };
+                                     },
+                                     {"C", "B", "D"},
+                                     {"F", "D"}},
+                      ReentrancyCase{"AssignsAnEmptyEvent",
+                                     [](CustomEvent<>& e, Probes&, Probe&, Probe& b, Probe&) {
+                                         b.hook = [&e] { e = CustomEvent<>(); };
+                                     },
+                                     {"C", "B"},
+                                     {}},
+                      ReentrancyCase{"MovesItsListenersAway",
+                                     [](CustomEvent<>& e, Probes& p, Probe&, Probe& b, Probe&) {
+                                         auto other = std::make_shared<CustomEvent<>>();
+                                         other->AddListener(Listen(p.Make("D")));
+                                         b.hook = [&e, other] { *other = std::move(e); };
+                                     },
+                                     {"C", "B"},
+                                     {}},
+                      // The list leaves with a new event that is gone before the raise ends; the
+                      // raise finishes the list it started on.
+                      ReentrancyCase{"MovesItsListIntoATemporary",
+                                     [](CustomEvent<>& e, Probes&, Probe&, Probe& b, Probe&) {
+                                         b.hook = [&e] { CustomEvent<> taken(std::move(e)); };
+                                     },
+                                     {"C", "B", "A"},
+                                     {}}),
     [](const ::testing::TestParamInfo<ReentrancyCase>& info) { return info.param.name; });
+
+// A listener whose delegate owns its code's state (a closure) removes itself and then uses that
+// state and fails: the raise keeps it alive through its call and the report.
+TEST_F(EventsTest, ListenerRemovedDuringItsCallLivesUntilItReturns) {
+    CustomEvent<int> event;
+    Strings journal;
+    // The event holds the only copy of the closure.
+    event.AddListener(engine::Delegate<void(int)>::Callable(
+        [&event, &journal, name = std::string("a listener with state")](int value) {
+            event.RemoveAllListeners();
+            journal.push_back(name + ":" + std::to_string(value));
+            throw engine::InvalidOperationException(name);
+        }));
+    event.Invoke(3);
+    EXPECT_EQ(journal, (Strings{"a listener with state:3"}));
+    ASSERT_EQ(m_Log.Entries().size(), 1u);
+    EXPECT_NE(m_Log.Entries()[0].message.find("event arguments {3}"), std::string::npos);
+    EXPECT_EQ(event.ListenerCount(), 0u);
+}
 
 TEST_F(EventsTest, AbsentDelegateIsStoredSkippedAndRemovable) {
     Probes probes;
