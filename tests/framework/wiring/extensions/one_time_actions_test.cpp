@@ -137,10 +137,12 @@ class PermanentGateTest : public GateButtons {
         WireGate(gate);
         return gate;
     }
-    // The flag as the file on disk holds it, read by a store of its own.
+    // The flag as the file on disk holds it at the end of the frame (when the store writes what
+    // was set during it), read by a store of its own.
     std::optional<int> OnDisk() const {
+        engine::PlayerLoop::Step(0.0f);
         engine::PreferencesStore store;
-        store.Open(m_Path);
+        store.OpenReadOnly(m_Path);
         if (!store.HasKey("tutorial-done"))
             return std::nullopt;
         return store.GetInt("tutorial-done");
@@ -155,7 +157,7 @@ class PermanentGateTest : public GateButtons {
     std::filesystem::path m_Path;
 };
 
-TEST_F(PermanentGateTest, TheDoneMarkIsOnDiskAtOnceAndSurvivesARestart) {
+TEST_F(PermanentGateTest, TheDoneMarkIsOnDiskWithinTheFrameAndSurvivesARestart) {
     Gate(Flag());
     Press("try");
     EXPECT_EQ(OnDisk(), 1);
@@ -173,7 +175,8 @@ TEST_F(PermanentGateTest, TheDoneMarkIsOnDiskAtOnceAndSurvivesARestart) {
     Gate(Flag());
     Press("try");
     EXPECT_EQ(Outcomes(), (Lines{"Done"}));
-    EXPECT_TRUE(m_Log.Entries().empty());
+    for (const auto& entry : m_Log.Entries())
+        ADD_FAILURE() << engine::LogLevelName(entry.level) << ": " << entry.message;
 }
 
 TEST_F(PermanentGateTest, WithoutAutoMarkItStaysOpenUntilMarked) {
