@@ -62,9 +62,8 @@ bool PassesMasks(const Graphic& graphic, const glm::vec2& screen, const Camera* 
 }
 
 // Walks one root canvas's hierarchy in drawing order.
-void CollectHits(const SceneObject* object, Canvas* sortCanvas, int& depth,
-                 const glm::vec2& screen, const Camera* camera, bool overlay, int canvasIndex,
-                 std::vector<Candidate>& out) {
+void CollectHits(const SceneObject* object, Canvas* sortCanvas, int& depth, const glm::vec2& screen,
+                 const Camera* camera, bool overlay, int canvasIndex, std::vector<Candidate>& out) {
     if (!object->ActiveInHierarchy())
         return;
     for (Canvas* nested : object->GetComponents<Canvas>())

@@ -39,10 +39,10 @@ struct PointerEventData {
     glm::vec2 position{0.0f};
     glm::vec2 delta{0.0f};
     glm::vec2 pressPosition{0.0f};
-    Ref<SceneObject> pointerPress;      // the object that took the press
-    Ref<SceneObject> pointerDrag;       // the object that takes drags
-    Ref<SceneObject> pointerCurrent;    // the object of the topmost hit now
-    Ref<Camera> pressEventCamera;       // the camera of the pressed hit's canvas (none: overlay)
+    Ref<SceneObject> pointerPress;    // the object that took the press
+    Ref<SceneObject> pointerDrag;     // the object that takes drags
+    Ref<SceneObject> pointerCurrent;  // the object of the topmost hit now
+    Ref<Camera> pressEventCamera;     // the camera of the pressed hit's canvas (none: overlay)
     bool dragging = false;
     bool eligibleForClick = false;
 };

@@ -204,14 +204,14 @@ void ScrollRect::LateUpdate() {
     const float dt = Time::UnscaledDeltaTime();
     const glm::vec2 offset = CalculateOffset(glm::vec2(0.0f));
     glm::vec2& velocity = m_Velocity.Get();
-    if (!m_Dragging.Get() && dt > 0.0f && (offset != glm::vec2(0.0f) || velocity != glm::vec2(0.0f))) {
+    if (!m_Dragging.Get() && dt > 0.0f &&
+        (offset != glm::vec2(0.0f) || velocity != glm::vec2(0.0f))) {
         glm::vec2 position = content->AnchoredPosition();
         for (int axis = 0; axis < 2; ++axis) {
             if (m_MovementType == MovementType::Elastic && offset[axis] != 0.0f) {
                 float speed = velocity[axis];
-                position[axis] =
-                    SmoothDamp(position[axis], position[axis] + offset[axis], speed,
-                               std::max(m_Elasticity, 1e-4f), INFINITY, dt);
+                position[axis] = SmoothDamp(position[axis], position[axis] + offset[axis], speed,
+                                            std::max(m_Elasticity, 1e-4f), INFINITY, dt);
                 if (std::abs(speed) < 1.0f)
                     speed = 0.0f;
                 velocity[axis] = speed;

@@ -43,7 +43,8 @@ TEST_F(CanvasTest, TheScalerFitsTheReferenceResolutionToTheScreen) {
         {"half size, match width", 540, 960, engine::ScreenMatchMode::MatchWidthOrHeight, 0, 0.5f},
         {"wider, match width", 2160, 1920, engine::ScreenMatchMode::MatchWidthOrHeight, 0, 2},
         {"wider, match height", 2160, 1920, engine::ScreenMatchMode::MatchWidthOrHeight, 1, 1},
-        {"wider, halfway", 2160, 1920, engine::ScreenMatchMode::MatchWidthOrHeight, 0.5f, 1.4142135f},
+        {"wider, halfway", 2160, 1920, engine::ScreenMatchMode::MatchWidthOrHeight, 0.5f,
+         1.4142135f},
         {"wider, expand", 2160, 1920, engine::ScreenMatchMode::Expand, 0, 1},
         {"wider, shrink", 2160, 1920, engine::ScreenMatchMode::Shrink, 0, 2},
     };

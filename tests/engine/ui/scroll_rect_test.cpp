@@ -110,7 +110,8 @@ TEST_F(ScrollRectTest, AReleasedDragGlidesOnWithInertia) {
 }
 
 TEST_F(ScrollRectTest, ADragThatStartsOnAButtonInsideScrollsInsteadOfClicking) {
-    engine::Button* button = MakeButton("Item", m_Content, {-500, 0});  // 100 left of the view's centre
+    engine::Button* button =
+        MakeButton("Item", m_Content, {-500, 0});  // 100 left of the view's centre
     button->OnClick().AddListener(engine::Bind<&Notices::Click>(m_Notices));
     const glm::vec2 onButton = ScreenCentre(button);
     Input::Tap(onButton);
