@@ -192,11 +192,13 @@ TEST_F(PointerTest, AListenerThatDestroysTheButtonEndsTheTapSafely) {
         void Run() { engine::Destroy(GetSceneObject()); }
     };
     auto* destroyer = m_Button->GetSceneObject()->AddComponent<Destroyer>();
+    auto* outside = engine::SceneObject::Create("Outside")->AddComponent<Clicks>();
     m_Button->OnClick().AddListener(engine::Bind<&Destroyer::Run>(destroyer));
+    m_Button->OnClick().AddListener(engine::Bind<&Clicks::Count>(outside));
     Tap(m_Centre);
-    EXPECT_EQ(m_Clicks->count, 1);
+    EXPECT_EQ(outside->count, 1);
     Tap(m_Centre);
-    EXPECT_EQ(m_Clicks->count, 1);
+    EXPECT_EQ(outside->count, 1);
     EXPECT_TRUE(m_Log.Entries().empty());
 }
 

@@ -99,8 +99,8 @@ TEST_F(PanelTest, AnInstantPanelStartsAndCompletesWithinTheCall) {
         EXPECT_FALSE(panel->IsShown());
         EXPECT_FALSE(panel->IsTransitioning());
         const char* completed = deactivate ? "complete hide (off)" : "complete hide (on)";
-        EXPECT_EQ(Journal(), (Lines{"start show (on)", "complete show (on)", "start hide (on)",
-                                    completed}));
+        EXPECT_EQ(Journal(),
+                  (Lines{"start show (on)", "complete show (on)", "start hide (on)", completed}));
         engine::Destroy(panel->GetSceneObject());
         Frames(1);
     }
@@ -173,8 +173,8 @@ TEST_F(PanelTest, DisablingWhileHidingLeavesItHiddenAndTheNextEnableShowsIt) {
     EXPECT_TRUE(m_Content->ActiveSelf());
     panel->SetEnabled(true);
     EXPECT_TRUE(panel->IsShowing());
-    EXPECT_EQ(Journal(), (Lines{"hook cancel hide", "cancel (on)", "hook start show",
-                                "start show (on)"}));
+    EXPECT_EQ(Journal(),
+              (Lines{"hook cancel hide", "cancel (on)", "hook start show", "start show (on)"}));
 }
 
 TEST_F(PanelTest, DeactivatingThePanelsObjectMidwayCancelsItsTransition) {
@@ -220,9 +220,8 @@ TEST_F(PanelTest, PublishedActionsDriveThePanelThroughAuthoredWiring) {
                      "CancelTransition"}));
     engine::Button* open = MakeButton("Open", m_Canvas, {0, 0});
     open->GetSceneObject()->SetActive(false);
-    auto* click =
-        open->GetSceneObject()
-            ->AddComponent<Kelm::Framework::UI::ActionsAndEvents::NormalButtonEvent>();
+    auto* click = open->GetSceneObject()
+                      ->AddComponent<Kelm::Framework::UI::ActionsAndEvents::NormalButtonEvent>();
     click->m_Button = open;
     open->GetSceneObject()->SetActive(true);
     Wire(click, 0, panel, 0);  // OnClick -> Show

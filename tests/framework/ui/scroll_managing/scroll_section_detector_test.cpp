@@ -47,8 +47,8 @@ class ScrollSectionTest : public UITest {
     }
     void AddHandlers(int count) {
         for (int i = 0; i < count; ++i) {
-            auto* handler = engine::SceneObject::Create("H" + std::to_string(i))
-                                ->AddComponent<FocusNotes>();
+            auto* handler =
+                engine::SceneObject::Create("H" + std::to_string(i))->AddComponent<FocusNotes>();
             handler->journal = &m_Journal;
             m_Detector->m_ChooseHandlers.emplace_back(handler);
         }
