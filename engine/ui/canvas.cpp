@@ -205,7 +205,7 @@ void Canvas::OnEnable() {
     EnsureLayoutSystem();
     EnabledList().push_back(this);
     if (m_RenderMode != RenderMode::WorldSpace && IsRootCanvas())
-        ApplySize();
+        UpdateLayout();
 }
 
 void Canvas::OnDisable() {

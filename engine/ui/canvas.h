@@ -3,9 +3,8 @@
 // canvas's render mode and sorting order, the scaler that sizes a canvas to a reference
 // resolution, and canvas groups (alpha, interactable, blocks raycasts).
 //
-// An enabled root canvas takes its size at once (so UI built under it is placed against it) and
-// is laid out at the start of every frame, when the resolution changes and on
-// ForceUpdateCanvases:
+// An enabled root canvas is laid out at once (so UI built under it is placed against it), at the
+// start of every frame, when the resolution changes and on ForceUpdateCanvases:
 //   - screen overlay (and screen with camera but no camera): its rect is the screen divided by
 //     the scale factor, its pivot sits at the screen's centre and its scale is the scale factor,
 //     so world x and y under it are screen pixels;

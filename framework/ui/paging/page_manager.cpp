@@ -22,8 +22,8 @@ ModalState& M() {
     return state;
 }
 
-const bool kResetRegistered = engine::StaticState::Register(
-    "Kelm.Framework.UI.Paging.PageManager", [] { M() = ModalState{}; });
+const bool kResetRegistered = engine::StaticState::Register("Kelm.Framework.UI.Paging.PageManager",
+                                                            [] { M() = ModalState{}; });
 
 // The listener goes in as the plain action the delegate overload would make; made here it spares
 // g++ 12 a false free-nonheap-object warning.
@@ -111,14 +111,16 @@ void PageManager::SwitchPageLogic(Page* nextPage, bool isInstant) {
     engine::Transform* parent = TransformOf(m_PagesParent);
     BringUnder(nextPage, parent);
     m_SwitchingInPage = engine::Ref<Page>(nextPage);
-    nextPage->OnSwitchInEnd().AddListener(AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
+    nextPage->OnSwitchInEnd().AddListener(
+        AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
     nextPage->SwitchInByManager(TheKey(), parent, isInstant);
 }
 
 void PageManager::SwitchOutHiddenPage() {
     Page* arriving = SwitchingInPage();
     if (arriving != nullptr)
-        arriving->OnSwitchInEnd().RemoveListener(AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
+        arriving->OnSwitchInEnd().RemoveListener(
+            AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
     Page* old = CurrentPage();
     m_CurrentPage = engine::Ref<Page>(arriving);
     m_SwitchingInPage = engine::Ref<Page>();
@@ -193,7 +195,8 @@ void PageManager::OnDisable() {
         out->OnSwitchOutEnd().RemoveListener(AsAction(engine::Bind<&PageManager::EndSwitch>(this)));
     m_SwitchingOutPage = engine::Ref<Page>();
     if (Page* in = SwitchingInPage())
-        in->OnSwitchInEnd().RemoveListener(AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
+        in->OnSwitchInEnd().RemoveListener(
+            AsAction(engine::Bind<&PageManager::SwitchOutHiddenPage>(this)));
     m_SwitchingInPage = engine::Ref<Page>();
 }
 
@@ -229,11 +232,13 @@ void PageManager::ModalEndStep() {
     ModalPage* modal = m.shown.Get();
     if (m.switchingIn) {
         if (modal != nullptr)
-            modal->OnSwitchInEnd().RemoveListener(AsAction(engine::BindStatic<&PageManager::ModalEndStep>()));
+            modal->OnSwitchInEnd().RemoveListener(
+                AsAction(engine::BindStatic<&PageManager::ModalEndStep>()));
         return;
     }
     if (modal != nullptr)
-        modal->OnSwitchOutEnd().RemoveListener(AsAction(engine::BindStatic<&PageManager::ModalEndStep>()));
+        modal->OnSwitchOutEnd().RemoveListener(
+            AsAction(engine::BindStatic<&PageManager::ModalEndStep>()));
     m.shown = nullptr;
 }
 

@@ -32,9 +32,8 @@ class PageTest : public UITest {
     }
     template <class P = Page>
     P* MakePage(const std::string& name, engine::Component* parent = nullptr) {
-        engine::RectTransform* rect =
-            MakeRect(name, parent ? parent : static_cast<engine::Component*>(m_Parent), {0, 0},
-                     {0, 0});
+        engine::RectTransform* rect = MakeRect(
+            name, parent ? parent : static_cast<engine::Component*>(m_Parent), {0, 0}, {0, 0});
         rect->Stretch();
         rect->GetTransform()->SetLocalPosition({2000, 0, 0});  // off screen until switched in
         auto* page = rect->GetSceneObject()->AddComponent<P>();
