@@ -46,7 +46,8 @@ void CollectResourceEventHandler::HandleReachCoin() {
     const int before = m_ReachedFliers++;
     // What the earlier icons stood for: j units, never more than the whole gain, so no share is
     // negative and the last one takes exactly what is left, whatever the icon count.
-    const std::int64_t given = std::clamp<std::int64_t>(before * unit, 0, std::max<std::int64_t>(amount, 0));
+    const std::int64_t given =
+        std::clamp<std::int64_t>(before * unit, 0, std::max<std::int64_t>(amount, 0));
     if (!m_FirstFlierReached) {
         m_FirstFlierReached = true;
         if (OnReachFirstFlier)
@@ -68,7 +69,8 @@ void CollectResourceEventHandler::HandleReachCoin() {
         }
         return;
     }
-    const std::int64_t next = std::clamp<std::int64_t>((before + 1) * unit, 0, std::max<std::int64_t>(amount, 0));
+    const std::int64_t next =
+        std::clamp<std::int64_t>((before + 1) * unit, 0, std::max<std::int64_t>(amount, 0));
     if (OnReachAnyFlier)
         OnReachAnyFlier(resource, value, static_cast<int>(next - given));
 }
@@ -107,7 +109,8 @@ engine::Canvas* ResourceCollector::ChooseCanvas() {
                 overlayMet = true;
                 break;
             case engine::RenderMode::ScreenSpaceCamera:
-                if (!overlayMet && (best == nullptr || canvas->SortingOrder() >= best->SortingOrder()))
+                if (!overlayMet &&
+                    (best == nullptr || canvas->SortingOrder() >= best->SortingOrder()))
                     best = canvas;
                 break;
             case engine::RenderMode::WorldSpace:

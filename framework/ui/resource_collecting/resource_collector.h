@@ -137,10 +137,9 @@ class ResourceCollector : public engine::DataAsset, public GenericEventSystem::I
   private:
     void OnActiveSceneChanged(engine::Scene previous, engine::Scene next);
     const ResourceFlyInfo* FindInfo(const IntResource* resource) const;
-    void CollectFrom(IntResource* resource, int initialValue, int amount,
-                     const glm::vec3& position, bool isViewport,
-                     const ReachCallback& onReachFirstFlier, const ReachCallback& onReachAnyFlier,
-                     const ReachCallback& onReachLastFlier);
+    void CollectFrom(IntResource* resource, int initialValue, int amount, const glm::vec3& position,
+                     bool isViewport, const ReachCallback& onReachFirstFlier,
+                     const ReachCallback& onReachAnyFlier, const ReachCallback& onReachLastFlier);
     void RaiseFirst(IntResource* resource, int value, int amount) {
         OnReachFirstFlier.Invoke(resource, value, amount);
     }

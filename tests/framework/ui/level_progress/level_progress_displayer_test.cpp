@@ -93,9 +93,9 @@ TEST_F(ProgressBarTest, ALongerChapterCopiesTheLastSlotAndAShorterOneDestroysThe
     const auto passed = m_Bar->m_PassedLevelColor;
     const auto current = m_Bar->m_CurrentLevelColor;
     const auto unpassed = m_Bar->m_UnpassedLevelColor;
-    EXPECT_EQ(SlotColors(), (std::vector<engine::Color>{passed, current, unpassed, unpassed,
-                                                        unpassed}));
-    LevelSlot* copy = m_Bar->m_LevelSlots[4].Get();
+    EXPECT_EQ(SlotColors(),
+              (std::vector<engine::Color>{passed, current, unpassed, unpassed, unpassed}));
+    const engine::Ref<LevelSlot> copy = m_Bar->m_LevelSlots[4];
     EXPECT_EQ(copy->GetTransform()->Parent(), m_Bar->m_LevelSlots[2]->GetTransform()->Parent());
     EXPECT_EQ(copy->Slot()->GetSceneObject(), copy->GetSceneObject());  // points into the copy
     EXPECT_EQ(m_Bar->m_LevelNumberText->GetText(), "Level 5");
@@ -107,7 +107,7 @@ TEST_F(ProgressBarTest, ALongerChapterCopiesTheLastSlotAndAShorterOneDestroysThe
     m_Bar->UpdateUI();
     Frames(1);
     EXPECT_EQ(m_Bar->m_LevelSlots.size(), 2u);
-    EXPECT_FALSE(copy->IsAlive());
+    EXPECT_FALSE(copy);  // destroyed
     EXPECT_EQ(SlotColors(), (std::vector<engine::Color>{passed, current}));
     EXPECT_EQ(m_Bar->m_CurrentChapterImage->GetSprite(), m_Unknown);
 }

@@ -40,9 +40,14 @@ TEST_F(CollectTest, ArrivalsReportEachIconsShareAndTheSharesAddUpToTheGain) {
     const ShareCase cases[] = {
         {25, 10, 3, {"first 100 25", "any 100 10", "any 110 10", "any 120 5", "last 100 25"}},
         {10, 10, 1, {"first 100 10", "any 100 10", "last 100 10"}},
-        {7, 2, 4, {"first 100 7", "any 100 2", "any 102 2", "any 104 2", "any 106 1", "last 100 7"}},
+        {7,
+         2,
+         4,
+         {"first 100 7", "any 100 2", "any 102 2", "any 104 2", "any 106 1", "last 100 7"}},
         // A gain smaller than the icon count: the icons past the gain stand for nothing.
-        {3, 1, 5,
+        {3,
+         1,
+         5,
          {"first 100 3", "any 100 1", "any 101 1", "any 102 1", "any 103 0", "any 103 0",
           "last 100 3"}},
     };
@@ -76,10 +81,18 @@ struct CanvasCase {
 TEST_F(CollectTest, TheIconsFlyOnTheTopScreenCanvas) {
     using engine::RenderMode;
     const CanvasCase cases[] = {
-        {"equal overlays: the later", {{RenderMode::ScreenSpaceOverlay, 5}, {RenderMode::ScreenSpaceOverlay, 5}}, 1},
-        {"overlay beats camera", {{RenderMode::ScreenSpaceCamera, 100}, {RenderMode::ScreenSpaceOverlay, -10}}, 1},
-        {"highest camera", {{RenderMode::ScreenSpaceCamera, 3}, {RenderMode::ScreenSpaceCamera, 1}}, 0},
-        {"only world canvases: the first", {{RenderMode::WorldSpace, 9}, {RenderMode::WorldSpace, 1}}, 0},
+        {"equal overlays: the later",
+         {{RenderMode::ScreenSpaceOverlay, 5}, {RenderMode::ScreenSpaceOverlay, 5}},
+         1},
+        {"overlay beats camera",
+         {{RenderMode::ScreenSpaceCamera, 100}, {RenderMode::ScreenSpaceOverlay, -10}},
+         1},
+        {"highest camera",
+         {{RenderMode::ScreenSpaceCamera, 3}, {RenderMode::ScreenSpaceCamera, 1}},
+         0},
+        {"only world canvases: the first",
+         {{RenderMode::WorldSpace, 9}, {RenderMode::WorldSpace, 1}},
+         0},
         {"none", {}, -1},
     };
     m_Canvas->GetSceneObject()->SetActive(false);
@@ -192,8 +205,8 @@ TEST_F(FlightTest, IconsBurstAroundThePointAndReportTheirArrivalsOnRealTime) {
 
 TEST_F(FlightTest, NothingFliesForNoGainOrAResourceWithoutFlyInfo) {
     int starts = 0;
-    m_Collector->OnStartCollecting.AddListener(engine::Delegate<void(IntResource*)>::Callable(
-        [&starts](IntResource*) { ++starts; }));
+    m_Collector->OnStartCollecting.AddListener(
+        engine::Delegate<void(IntResource*)>::Callable([&starts](IntResource*) { ++starts; }));
     m_Collector->Collect(m_Coins, 100, 0);
     m_Collector->Collect(m_Gems, 100, 50);
     EXPECT_EQ(IconCount(), 0);
