@@ -2,6 +2,8 @@
 // Time and the headless frame loop.
 //
 // One PlayerLoop::Step(dt) is one frame, in this order:
+//   0. The early systems (input: the events fed since the last frame, and the UI's pointer
+//      handling), after the frame's time has advanced.
 //   1. Start of every active and enabled behaviour not started yet.
 //   2. The physics steps due: scaled time accumulates and one step runs per FixedDeltaTime of it,
 //      at most ceil(MaximumDeltaTime / FixedDeltaTime) per frame (the rest is dropped). Each step:
@@ -55,6 +57,7 @@ enum class PlayerLoopSlot {
     Animation,        // after the routines resumed this frame, before LateUpdate
     EndOfFrame,       // after the scene load, the last of the frame; also at the end of an
                       // engine reset
+    EarlyUpdate,      // first in the frame, after time advanced, before Start and physics
 };
 
 class PlayerLoop {

@@ -106,6 +106,7 @@ class World {
     std::vector<Delegate<void()>> lateSystems;
     std::vector<Delegate<void()>> animationSystems;
     std::vector<Delegate<void()>> endOfFrameSystems;
+    std::vector<Delegate<void()>> earlySystems;
     std::function<double()> realtimeClock;
 
     // ---- scenes ----
