@@ -9,13 +9,13 @@
 
 #include <fmt/format.h>
 
-#include "app/fight_world.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/text.h"
+#include "game/content/fight_world.h"
 
 namespace {
 

@@ -33,7 +33,8 @@ void BM_MixSources(benchmark::State& state) {
     Fresh();
     std::vector<float> samples(48000);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 220.0 * i / 48000.0));
+        samples[i] =
+            0.1f * static_cast<float>(std::sin(2 * std::numbers::pi * 220.0 * i / 48000.0));
     engine::AudioClip* clip = engine::AudioClip::Create("Tone", std::move(samples), 1, 48000);
     for (int i = 0; i < state.range(0); ++i) {
         auto* source = engine::SceneObject::Create("Source")->AddComponent<engine::AudioSource>();

@@ -87,8 +87,8 @@ unsigned AudioClip::Buffer() const {
     m_BufferGeneration = detail::AudioGeneration();
     m_Buffer = buffer;
     const ALenum format = m_Channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32;
-    alBufferData(buffer, format, m_Data.data(),
-                 static_cast<ALsizei>(m_Data.size() * sizeof(float)), m_Frequency);
+    alBufferData(buffer, format, m_Data.data(), static_cast<ALsizei>(m_Data.size() * sizeof(float)),
+                 m_Frequency);
     return m_Buffer;
 }
 

@@ -31,7 +31,9 @@ class AudioClip : public DataAsset {
     // Seconds at pitch 1.
     float Length() const;
     // Frames (one sample per channel each).
-    int Samples() const { return m_Channels > 0 ? static_cast<int>(m_Data.size()) / m_Channels : 0; }
+    int Samples() const {
+        return m_Channels > 0 ? static_cast<int>(m_Data.size()) / m_Channels : 0;
+    }
     int Channels() const { return m_Channels; }
     int Frequency() const { return m_Frequency; }
     const std::vector<float>& Data() const { return m_Data; }

@@ -14,8 +14,7 @@
 namespace Kelm::Framework::Audio {
 
 // The destruction notice that these components keep themselves.
-class AudioActionBase : public engine::Behaviour,
-                        public GenericEventSystem::IMultipleEventHandler {
+class AudioActionBase : public engine::Behaviour, public GenericEventSystem::IMultipleEventHandler {
   public:
     void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
     void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }

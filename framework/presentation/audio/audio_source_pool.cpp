@@ -109,8 +109,7 @@ void AudioSourcePool::PlaySound(AudioSource* source, float duration, bool poolOn
 
 void AudioSourcePool::PlaySound(AudioSource* source, float duration, AudioMixerGroup* mixerGroup,
                                 bool poolOnEnd, float smoothMuteDuration) {
-    PlaySoundInternal(source, OwnClip(source), duration, mixerGroup, poolOnEnd,
-                      smoothMuteDuration);
+    PlaySoundInternal(source, OwnClip(source), duration, mixerGroup, poolOnEnd, smoothMuteDuration);
 }
 
 void AudioSourcePool::PlaySoundInternal(AudioSource* source, AudioClip* clip, float duration,

@@ -38,12 +38,12 @@ class AudioSourcePool : public Singletons::ComponentSingleton<AudioSourcePool> {
     // Plays of a given source's own clip: for -1 (endless) when the source is set to loop, else
     // for the clip's length, unless a duration is given.
     void PlaySound(engine::AudioSource* source, bool poolOnEnd, float smoothMuteDuration);
-    void PlaySound(engine::AudioSource* source, engine::AudioMixerGroup* mixerGroup,
-                   bool poolOnEnd, float smoothMuteDuration);
+    void PlaySound(engine::AudioSource* source, engine::AudioMixerGroup* mixerGroup, bool poolOnEnd,
+                   float smoothMuteDuration);
     void PlaySound(engine::AudioSource* source, float duration, bool poolOnEnd,
                    float smoothMuteDuration);
-    void PlaySound(engine::AudioSource* source, float duration,
-                   engine::AudioMixerGroup* mixerGroup, bool poolOnEnd, float smoothMuteDuration);
+    void PlaySound(engine::AudioSource* source, float duration, engine::AudioMixerGroup* mixerGroup,
+                   bool poolOnEnd, float smoothMuteDuration);
 
     // Takes a source from the pool (active), under the pool parent at its local origin. The
     // caller owns it until PoolSource.

@@ -55,9 +55,12 @@ TEST_F(AudioSourceTest, VolumeGroupAndListenerScaleTheLevel) {
         float level;
     };
     const Case cases[] = {
-        {"full", 1, 1, 1, 0.21f},          {"half source", 0.5f, 1, 1, 0.105f},
-        {"half group", 1, 0.5f, 1, 0.105f}, {"quiet listener", 1, 1, 0.25f, 0.053f},
-        {"muted group", 1, 0, 1, 0},        {"listener off", 1, 1, 0, 0},
+        {"full", 1, 1, 1, 0.21f},
+        {"half source", 0.5f, 1, 1, 0.105f},
+        {"half group", 1, 0.5f, 1, 0.105f},
+        {"quiet listener", 1, 1, 0.25f, 0.053f},
+        {"muted group", 1, 0, 1, 0},
+        {"listener off", 1, 1, 0, 0},
         {"negative listener", 1, 1, -0.5f, 0},
     };
     engine::AudioClip* tone = MakeTone("Tone", 60.0f);

@@ -17,7 +17,8 @@ inline engine::AudioClip* MakeTone(std::string name, float seconds, float amplit
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
         samples[static_cast<size_t>(i)] =
-            amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * i / frequency));
+            amplitude *
+            static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * i / frequency));
     return engine::AudioClip::Create(std::move(name), std::move(samples), 1, frequency);
 }
 

@@ -40,9 +40,7 @@ class AudioComponentTest : public foundation_test::FoundationTest {
     static bool IsPooled(engine::AudioSource* source) {
         return !source->GetSceneObject()->ActiveSelf() && source->Clip() == nullptr;
     }
-    static void Frames(int count, float seconds = 0.1f) {
-        FoundationTest::Frames(count, seconds);
-    }
+    static void Frames(int count, float seconds = 0.1f) { FoundationTest::Frames(count, seconds); }
 };
 
 }  // namespace audio_component_test

@@ -29,10 +29,10 @@ class AudioVolumeResourceTest : public foundation_test::ResourceTest {
             });
     }
     void Listen(AudioVolumeResource* volume) {
-        volume->OnTurnOnVolume.AddListener(engine::Delegate<void()>::Callable(
-            [this] { m_Journal.push_back("on"); }));
-        volume->OnTurnOffVolume.AddListener(engine::Delegate<void()>::Callable(
-            [this] { m_Journal.push_back("off"); }));
+        volume->OnTurnOnVolume.AddListener(
+            engine::Delegate<void()>::Callable([this] { m_Journal.push_back("on"); }));
+        volume->OnTurnOffVolume.AddListener(
+            engine::Delegate<void()>::Callable([this] { m_Journal.push_back("off"); }));
         volume->OnChangeValue.AddListener(engine::Delegate<void(float)>::Callable(
             [this](float v) { m_Journal.push_back("change " + engine::ToText(v)); }));
     }
@@ -48,11 +48,12 @@ TEST_F(AudioVolumeResourceTest, PublishedListsKeepTheResourcesOwnFirst) {
     AudioVolumeResource* volume = MakeVolume(1);
     std::vector<events::BaseEvent*> list;
     volume->AddEvents(events::EventList(list));
-    EXPECT_EQ(list, (std::vector<events::BaseEvent*>{&volume->OnChangeValue, &volume->OnTurnOnVolume,
-                                                     &volume->OnTurnOffVolume}));
-    EXPECT_EQ(foundation_test::ActionNames(foundation_test::PublishedActions(*volume)),
-              (std::vector<std::string>{"Save", "Load", "SetValue", "TurnOn", "TurnOff",
-                                        "ToggleOnOff"}));
+    EXPECT_EQ(list,
+              (std::vector<events::BaseEvent*>{&volume->OnChangeValue, &volume->OnTurnOnVolume,
+                                               &volume->OnTurnOffVolume}));
+    EXPECT_EQ(
+        foundation_test::ActionNames(foundation_test::PublishedActions(*volume)),
+        (std::vector<std::string>{"Save", "Load", "SetValue", "TurnOn", "TurnOff", "ToggleOnOff"}));
 }
 
 TEST_F(AudioVolumeResourceTest, TheValueDrivesTheListenerAndTheOnOffEvents) {
@@ -61,8 +62,11 @@ TEST_F(AudioVolumeResourceTest, TheValueDrivesTheListenerAndTheOnOffEvents) {
         float value;
         const char* event;
     };
-    const Case cases[] = {{"off", 0, "off"}, {"half", 0.5f, "on"}, {"negative", -1, "on"},
-                          {"full", 1, "on"}, {"same again", 1, "on"}};
+    const Case cases[] = {{"off", 0, "off"},
+                          {"half", 0.5f, "on"},
+                          {"negative", -1, "on"},
+                          {"full", 1, "on"},
+                          {"same again", 1, "on"}};
     AudioVolumeResource* volume = MakeVolume(1);
     Listen(volume);
     for (const Case& c : cases) {
