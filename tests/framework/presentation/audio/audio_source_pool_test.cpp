@@ -149,6 +149,7 @@ TEST_F(AudioSourcePoolTest, APlainPlayAfterATimedLoopDoesNotLoopForever) {
 
 TEST_F(AudioSourcePoolTest, ASourceDestroyedWhileHandedOutNeverReturnsToThePool) {
     AudioSourcePool* pool = MakePool(1);
+    m_Log.Clear();
     AudioSource* source = pool->PlaySound(MakeTone("Tone", 0.5f), 0.0f);
     engine::Destroy(source->GetSceneObject());
     Frames(10);
