@@ -3,7 +3,7 @@
 // path, on a tween from 0 to 1 (tween.h) whose eased value is the share of the path's length
 // covered. The path starts at the transform's position when the tween is made, then runs through
 // the waypoints in order: point 0 is that start, point i the i-th waypoint. A linear path joins
-// the points with straight lines; a smooth one with a curve through every point (centripetal
+// the points with straight lines; a smooth one with a curve through every point (a uniform
 // Catmull-Rom, its ends continued straight). Eased values outside [0, 1] stay at the ends.
 //
 // Every TweenHandle command, setting and read works on a path tween as on any other (Elapsed and
