@@ -55,8 +55,8 @@ void BM_PathTweens(benchmark::State& state) {
     const auto type = static_cast<engine::PathType>(state.range(0));
     for (int i = 0; i < 1000; ++i) {
         const float x = static_cast<float>(i);
-        engine::PathTween::Make(Mover(i), {{x, 2, 0}, {x + 2, 2, 3}, {x + 2, 0, 6}, {x, 0, 9}}, 2.0f,
-                                type)
+        engine::PathTween::Make(Mover(i), {{x, 2, 0}, {x + 2, 2, 3}, {x + 2, 0, 6}, {x, 0, 9}},
+                                2.0f, type)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
     Measure(state);

@@ -40,8 +40,9 @@ struct PathState {
         const glm::vec3 p3 = segment + 2 < points.size() ? points[segment + 2] : p2 + (p2 - p1);
         const float t2 = t * t;
         const float t3 = t2 * t;
-        return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                       (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+        return 0.5f *
+               ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
     }
 
     void Measure() {
@@ -73,8 +74,9 @@ struct PathState {
         const float inSample = span > 0 ? (distance - from) / span : 0.0f;
         const int samples = SamplesPerSegment();
         const size_t segment = (sample - 1) / static_cast<size_t>(samples);
-        const float t = (static_cast<float>((sample - 1) % static_cast<size_t>(samples)) + inSample) /
-                        static_cast<float>(samples);
+        const float t =
+            (static_cast<float>((sample - 1) % static_cast<size_t>(samples)) + inSample) /
+            static_cast<float>(samples);
         return SegmentPoint(segment, t);
     }
 
@@ -88,8 +90,8 @@ struct PathState {
         const float distance = fraction * Length();
         if (Transform* target = transform.Get())
             target->SetPosition(PointAtDistance(distance));
-        const int index = fraction >= 1.0f ? static_cast<int>(points.size()) - 1
-                                           : PointIndexAt(distance);
+        const int index =
+            fraction >= 1.0f ? static_cast<int>(points.size()) - 1 : PointIndexAt(distance);
         if (index != lastPoint) {
             lastPoint = index;
             if (onWaypointChange)

@@ -46,7 +46,8 @@ ComponentAssetLinking::DataAssetLink<CameraBrain>* CameraBrain::LinkedDataAsset(
 void CameraBrain::Awake() {
     ComponentLink::Awake();
     if (engine::RigBrain* brain = m_Brain.Get()) {
-        brain->CameraActivated().AddListener(engine::Bind<&CameraBrain::OnRigCameraActivated>(this));
+        brain->CameraActivated().AddListener(
+            engine::Bind<&CameraBrain::OnRigCameraActivated>(this));
         brain->CameraCut().AddListener(engine::Bind<&CameraBrain::OnRigCameraCut>(this));
         m_Listened = engine::Ref<engine::RigBrain>(brain);
     }

@@ -31,7 +31,9 @@ class CameraBrain : public ComponentAssetLinking::ComponentLink<CameraBrain> {
 
     engine::RigBrain* Brain() const { return m_Brain.Get(); }
     // The tracked stack, newest last (destroyed cameras are dropped before each use).
-    const std::list<engine::Ref<VirtualCamera>>& TrackedCameras() const { return *m_TrackedCameras; }
+    const std::list<engine::Ref<VirtualCamera>>& TrackedCameras() const {
+        return *m_TrackedCameras;
+    }
 
     // In: ignored while transitions are off, for a missing camera, or for the live one.
     void TransitInCamera(VirtualCamera* camera);

@@ -29,8 +29,9 @@ void CameraShaker::Shake(const ShakeData& shakeData, bool overrideCurrentShake) 
 void CameraShaker::Shake(float duration, const ShakeData& shakeData, bool overrideCurrentShake) {
     if (!*m_VirtualCamera) {
         VirtualCamera* camera = m_Camera ? m_Camera->LinkedObject() : nullptr;
-        engine::RigCamera* rig =
-            camera != nullptr ? camera->GetSceneObject()->GetComponent<engine::RigCamera>() : nullptr;
+        engine::RigCamera* rig = camera != nullptr
+                                     ? camera->GetSceneObject()->GetComponent<engine::RigCamera>()
+                                     : nullptr;
         if (rig == nullptr) {
             engine::Log::Error(
                 "The specified camera has no rig virtual camera, so it can not be shaken.", this);

@@ -9,9 +9,9 @@ engine::RigCamera* AsRigCamera(engine::Component* component) {
         return nullptr;
     auto* camera = dynamic_cast<engine::RigCamera*>(component);
     if (camera == nullptr)
-        throw engine::InvalidCastException("Specified cast is not valid: " +
-                                           component->GetType().full_name +
-                                           " is not a rig virtual camera.");
+        throw engine::InvalidCastException(
+            "Specified cast is not valid: " + component->GetType().full_name +
+            " is not a rig virtual camera.");
     return camera;
 }
 

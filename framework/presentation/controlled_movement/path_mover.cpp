@@ -79,8 +79,7 @@ float PathMover::FindFraction(const engine::PathTween& path, const glm::vec3& ta
     return best;
 }
 
-void PathMover::MoveProjected(engine::PathTween& path, const glm::vec3& velocity,
-                              float deltaTime) {
+void PathMover::MoveProjected(engine::PathTween& path, const glm::vec3& velocity, float deltaTime) {
     engine::Transform* transform = m_Path->GetTransform();
     const glm::vec3 along = engine::Project(velocity, m_ProjectDirection);
     const glm::vec3 target =

@@ -174,11 +174,11 @@ void TweenOccurrence::GotoWaypoint(int waypointIndex) {
     RequireTween("GotoWaypoint");
     auto* path = dynamic_cast<engine::PathAnimation*>(m_ABSAnimation.Get());
     if (path == nullptr) {
-        engine::Log::Warning("GotoWaypoint needs a path animation; " +
-                                 engine::ToText(static_cast<const engine::Object*>(
-                                     m_ABSAnimation.Get())) +
-                                 " has no waypoints.",
-                             this);
+        engine::Log::Warning(
+            "GotoWaypoint needs a path animation; " +
+                engine::ToText(static_cast<const engine::Object*>(m_ABSAnimation.Get())) +
+                " has no waypoints.",
+            this);
         return;
     }
     engine::PathTween tween = path->Path();
@@ -190,7 +190,8 @@ void TweenOccurrence::PlayWith(PlayStep step) {
         RunStep(step);
         return;
     }
-    TweenOccurrenceHost::Instance()->StartRoutine(PauseOthers(engine::Ref<TweenOccurrence>(this), step));
+    TweenOccurrenceHost::Instance()->StartRoutine(
+        PauseOthers(engine::Ref<TweenOccurrence>(this), step));
 }
 
 void TweenOccurrence::RunStep(PlayStep step) {

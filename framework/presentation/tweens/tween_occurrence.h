@@ -41,7 +41,7 @@ class TweenOccurrence : public engine::Behaviour,
 
     // Each throws NullTweenException while the animation has no tween. The marked ones run as
     // the play step of the pause-others routine in that mode.
-    void Play();           // pause-others; nothing while playing
+    void Play();  // pause-others; nothing while playing
     void Pause();
     void TogglePause();    // pause-others when it plays
     void PlayForward();    // pause-others; nothing while playing

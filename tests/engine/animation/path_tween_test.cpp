@@ -38,8 +38,8 @@ TEST_F(PathTweenTest, ALinearPathRunsAtConstantSpeedThroughItsWaypoints) {
         float fraction;
         glm::vec3 point;
     };
-    const Case cases[] = {{0, {0, 0, 0}}, {0.5f, {2, 0, 0}}, {0.875f, {3, 0.5f, 0}}, {1, {3, 1, 0}},
-                          {-1, {0, 0, 0}}, {2, {3, 1, 0}}};
+    const Case cases[] = {{0, {0, 0, 0}}, {0.5f, {2, 0, 0}}, {0.875f, {3, 0.5f, 0}},
+                          {1, {3, 1, 0}}, {-1, {0, 0, 0}},   {2, {3, 1, 0}}};
     for (const Case& c : cases)
         EXPECT_TRUE(Near(path.PathPoint(c.fraction), c.point)) << c.fraction;
     Frames(10, 0.2f);  // 2 s of 4
@@ -90,7 +90,7 @@ TEST_F(PathTweenTest, ASmoothPathPassesThroughEveryPoint) {
     EXPECT_TRUE(Near(path.PathPoint(middle), {2, 2, 0}, 1e-3f));
     EXPECT_TRUE(Near(path.PathPoint(1), {4, 0, 0}));
     EXPECT_GT(path.PathLength(), 2 * std::sqrt(8.0f) - 1e-3f);  // longer than the straight legs
-    EXPECT_NEAR(middle, 0.5f, 1e-3f);  // symmetric
+    EXPECT_NEAR(middle, 0.5f, 1e-3f);                           // symmetric
 }
 
 TEST_F(PathTweenTest, ADestroyedMoverDropsItsTweenAndNoTransformGivesNone) {

@@ -36,7 +36,9 @@ class RigBrainTest : public engine_test::EngineTest {
     void OnActivated(RigCamera* now, RigCamera* previous) {
         m_Notices.push_back("activated " + NameOf(now) + " from " + NameOf(previous));
     }
-    void OnCut(RigBrain* brain) { m_Notices.push_back("cut " + NameOf(brain->ActiveVirtualCamera())); }
+    void OnCut(RigBrain* brain) {
+        m_Notices.push_back("cut " + NameOf(brain->ActiveVirtualCamera()));
+    }
     glm::vec3 Shown() const { return m_Brain->GetTransform()->Position(); }
 
     RigBrain* m_Brain = nullptr;

@@ -12,11 +12,11 @@ class CameraBrainTest : public CameraTest {};
 
 TEST_F(CameraBrainTest, PublishedLists) {
     const foundation_test::Actions actions = foundation_test::PublishedActions(*m_Brain);
-    EXPECT_EQ(foundation_test::ActionNames(actions),
-              (Lines{"TransitInCamera", "TransitInCameraTracked", "TransitOutCamera", "CutInCamera",
-                     "CutInCameraTracked", "CutOutCamera", "RemoveCameraLastTrack",
-                     "RemoveCameraAllTracks", "EnableCameraTransitions",
-                     "DisableCameraTransitions"}));
+    EXPECT_EQ(
+        foundation_test::ActionNames(actions),
+        (Lines{"TransitInCamera", "TransitInCameraTracked", "TransitOutCamera", "CutInCamera",
+               "CutInCameraTracked", "CutOutCamera", "RemoveCameraLastTrack",
+               "RemoveCameraAllTracks", "EnableCameraTransitions", "DisableCameraTransitions"}));
     std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*> events;
     m_Brain->AddEvents(Kelm::Framework::GenericEventSystem::EventList(events));
     EXPECT_EQ(events, (std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*>{
@@ -148,8 +148,8 @@ TEST_F(CameraBrainTest, TheRigsNoticesAreLoggedAndRaised) {
                 raised.push_back("activated " + now->Name() + " from " +
                                  (previous != nullptr ? previous->Name() : "null"));
             }));
-    m_Brain->OnCameraCut.AddListener(engine::Delegate<void(engine::RigBrain*)>::Callable(
-        [&raised](engine::RigBrain* brain) {
+    m_Brain->OnCameraCut.AddListener(
+        engine::Delegate<void(engine::RigBrain*)>::Callable([&raised](engine::RigBrain* brain) {
             raised.push_back("cut " + brain->ActiveVirtualCamera()->Name());
         }));
     VirtualCamera* a = MakeCamera("A");

@@ -55,7 +55,7 @@ TEST_F(ChasingVelocityTest, TheSpeedFollowsTheDistanceAndKeepsPaceWithAFastChase
         {"near behind", -1.5f, 0, -1},
         {"halfway up the curve", 3.5f, 0, 2},
         {"at the cap's distance", 5, 0, 3},
-        {"beyond the curve", 6.5f, 0, 4},           // ratio 1.5: the blend overshoots the cap
+        {"beyond the curve", 6.5f, 0, 4},               // ratio 1.5: the blend overshoots the cap
         {"running away faster than the cap", 5, 5, 5},  // the chasee sets the pace
         {"running away slower than the cap", 5, 2, 3},
     };

@@ -54,7 +54,8 @@ TEST_F(PathMoverTest, PlainModeAdvancesByTheTimeStepOrTheInputSpeed) {
         bool forward;
         float expectedTime;  // after 10 frames of 0.1 s from time 5
     };
-    const Case cases[] = {{"by time", false, true, 6}, {"back by time", false, false, 4},
+    const Case cases[] = {{"by time", false, true, 6},
+                          {"back by time", false, false, 4},
                           {"by speed 2", true, true, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,7 +64,8 @@ TEST_F(GizmoDataTest, ShapesPlaceTheirPartsByPoseAndScale) {
     EXPECT_TRUE(Near(cube->Center(pose), {2, 2, 3}));  // the centre offset is not scaled
     const std::vector<glm::vec3> corners = cube->Corners(pose);
     ASSERT_EQ(corners.size(), 8u);
-    EXPECT_TRUE(Near(corners.front(), glm::vec3(2, 2, 3) + pose.rotation * glm::vec3(-1, -1.5f, -2)));
+    EXPECT_TRUE(
+        Near(corners.front(), glm::vec3(2, 2, 3) + pose.rotation * glm::vec3(-1, -1.5f, -2)));
 }
 
 TEST_F(GizmoDataTest, DrawersAndGroupsComposePoses) {
@@ -84,8 +85,8 @@ TEST_F(GizmoDataTest, DrawersAndGroupsComposePoses) {
     EXPECT_EQ(drawn.scale, glm::vec3(1, 2, 3));
 
     const GizmoTransform group({1, 0, 0}, engine::Euler(0, 90, 0), {2, 2, 2});
-    const GizmoTransform child =
-        GizmoGroupData::ChildTransform(group, GizmoTransform({0, 0, 1}, glm::quat(1, 0, 0, 0), {3, 1, 1}));
+    const GizmoTransform child = GizmoGroupData::ChildTransform(
+        group, GizmoTransform({0, 0, 1}, glm::quat(1, 0, 0, 0), {3, 1, 1}));
     EXPECT_TRUE(Near(child.position, {3, 0, 0}));
     EXPECT_EQ(child.scale, glm::vec3(6, 2, 2));
 

@@ -31,8 +31,8 @@ class TweenOccurrenceTest : public foundation_test::FoundationTest {
         m_Actions = foundation_test::PublishedActions(*m_Occurrence);
         std::vector<events::BaseEvent*> list;
         m_Occurrence->AddEvents(events::EventList(list));
-        const char* names[] = {"start",    "play",          "pause", "update", "rewind",
-                               "complete", "step complete", "kill"};
+        const char* names[] = {"start",  "play",     "pause",         "update",
+                               "rewind", "complete", "step complete", "kill"};
         for (size_t i = 0; i < 8; ++i) {
             std::string name = names[i];
             if (name == "update")
@@ -62,8 +62,8 @@ class TweenOccurrenceTest : public foundation_test::FoundationTest {
 
 TEST_F(TweenOccurrenceTest, PublishedActions) {
     EXPECT_EQ(foundation_test::ActionNames(m_Actions),
-              (Lines{"Play", "Pause", "TogglePause", "PlayForward", "PlayBackwards", "Flip", "Rewind",
-                     "RewindNoDelay", "Restart", "RestartNoDelay", "Complete", "Kill",
+              (Lines{"Play", "Pause", "TogglePause", "PlayForward", "PlayBackwards", "Flip",
+                     "Rewind", "RewindNoDelay", "Restart", "RestartNoDelay", "Complete", "Kill",
                      "KillAndComplete", "RestartIfPaused", "RestartIfPausedNoDelay", "Goto",
                      "GotoFullPosition", "GotoWaypoint"}));
     EXPECT_EQ(foundation_test::ActionArgTypes(m_Actions)[17], "int");
@@ -74,8 +74,8 @@ TEST_F(TweenOccurrenceTest, CommandsWithoutATweenThrowWithTheirWord) {
         size_t action;
         const char* word;
     };
-    const Case cases[] = {{0, "Play"}, {7, "Rewind"}, {16, "fullPosition"}, {14, "Restart"},
-                          {17, "GotoWaypoint"}};
+    const Case cases[] = {
+        {0, "Play"}, {7, "Rewind"}, {16, "fullPosition"}, {14, "Restart"}, {17, "GotoWaypoint"}};
     for (const Case& c : cases) {
         try {
             if (c.action == 16)
@@ -86,9 +86,10 @@ TEST_F(TweenOccurrenceTest, CommandsWithoutATweenThrowWithTheirWord) {
                 Call(c.action);
             ADD_FAILURE() << c.word;
         } catch (const TweenOccurrence::NullTweenException& failure) {
-            const std::string expected = "The tween of Box (engine.TweenAnimation) is not created "
-                                         "yet. You can not call " +
-                                         std::string(c.word) + " on it.";
+            const std::string expected =
+                "The tween of Box (engine.TweenAnimation) is not created "
+                "yet. You can not call " +
+                std::string(c.word) + " on it.";
             EXPECT_EQ(std::string(failure.what()).substr(0, expected.size()), expected);
         }
     }
@@ -97,7 +98,7 @@ TEST_F(TweenOccurrenceTest, CommandsWithoutATweenThrowWithTheirWord) {
 TEST_F(TweenOccurrenceTest, CommandsDriveTheTweenAndItsCallbacksAreEvents) {
     m_Object->SetActive(true);
     Frames(1, 0.1f);  // the occurrence starts and connects its events
-    Call(0);  // Play
+    Call(0);          // Play
     Frames(2, 0.1f);
     EXPECT_EQ(m_Journal, (Lines{"play", "start"}));
     Call(0);  // playing: nothing
