@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
@@ -93,8 +95,18 @@ void BuildFightScene() {
 
 }  // namespace
 
+// Arguments: [seconds] [--sound]. Without --sound the sound is mixed by the engine's loopback
+// device (nothing is heard); with it, on the default output device when there is one.
 int main(int argc, char** argv) {
-    float seconds = argc > 1 ? std::strtof(argv[1], nullptr) : 120.0f;
+    float seconds = 120.0f;
+    bool sound = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--sound")
+            sound = true;
+        else
+            seconds = std::strtof(argv[i], nullptr);
+    }
+    engine::Audio::Open(sound ? engine::AudioOutput::DefaultDevice : engine::AudioOutput::Loopback);
     if (!(seconds > 0 && seconds < 3600))
         seconds = 120.0f;
     engine::SceneManager::RegisterScene("Fight", &BuildFightScene);

@@ -10,8 +10,9 @@
 
 namespace Kelm::Framework::ComponentAssetLinking {
 
+// T may be the link component itself (a component that links itself), so it may be incomplete
+// where the class is named; the requirement on it is checked where it is used.
 template <class T>
-requires std::derived_from<T, engine::Object>
 class ComponentLink : public GenericEventSystem::EventableBehaviour, public IObjectLink<T> {
   public:
     // With the defaults a newer link component replaces an older one, at creation and at every
@@ -43,6 +44,7 @@ class ComponentLink : public GenericEventSystem::EventableBehaviour, public IObj
     }
 
     void LinkComponent() {
+        static_assert(std::derived_from<T, engine::Object>);
         DataAssetLink<T>* asset = LinkedDataAsset();
         if (!engine::IsAlive(asset))
             return;

@@ -21,8 +21,8 @@ class IObjectLink {
     virtual T* LinkedObject() const = 0;
 };
 
+// T may still be incomplete where the class is named (a component that links itself).
 template <class T>
-requires std::derived_from<T, engine::Object>
 class DataAssetLink : public GenericEventSystem::EventableAsset, public IObjectLink<T> {
   public:
     // Null when nothing is linked or the linked object was destroyed.
@@ -49,6 +49,7 @@ class DataAssetLink : public GenericEventSystem::EventableAsset, public IObjectL
 
   private:
     void LinkInner(T* component, bool force) {
+        static_assert(std::derived_from<T, engine::Object>);
         if (!engine::IsAlive(component))
             return;
         if (!m_LinkedComponent || force) {

@@ -8,6 +8,40 @@
 
 namespace Kelm::Framework::GenericEventSystem::Test {
 
+// ---- ModuleFirst ----
+
+void ModuleFirst::AddEvents(EventList list) {
+    list.Add(&OnNoArgEvent);
+    list.Add(&OnIntFloatEvent);
+    list.Add(&OnSampleDerivedEvent);
+}
+
+void ModuleFirst::Awake() {
+    Listen(m_NoArgButton.Get(), engine::Bind<&ModuleFirst::RaiseNoArg>(this), "m_NoArgButton");
+    Listen(m_IntFloatButton.Get(), engine::Bind<&ModuleFirst::RaiseIntFloat>(this),
+           "m_IntFloatButton");
+    Listen(m_SampleDerivedButton.Get(), engine::Bind<&ModuleFirst::RaiseSampleDerived>(this),
+           "m_SampleDerivedButton");
+}
+
+void ModuleFirst::Listen(engine::Button* button, const engine::Delegate<void()>& listener,
+                         const char* field) {
+    if (button == nullptr) {
+        engine::Log::Error(
+            fmt::format("{0}: {1} is not set, so it raises nothing.", engine::ToText(this), field),
+            this);
+        return;
+    }
+    button->OnClick().AddListener(listener);
+}
+
+void ModuleFirst::RaiseSampleDerived() {
+    SampleDerived sample;
+    OnSampleDerivedEvent.Invoke(&sample);
+}
+
+// ---- ModuleSecond ----
+
 void ModuleSecond::AddActions(ActionList list) {
     list.Add(engine::Bind<&ModuleSecond::NoArgAction>(this));
     list.Add(engine::Bind<&ModuleSecond::IntFloatAction>(this));

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "tests/framework/wiring/extensions/extensions_test_support.h"
 
 namespace extensions_test {
 namespace {
 
+using Test::ModuleFirst;
 using Test::ModuleSecond;
 using Test::SampleBase;
 using Test::SampleDerived;
@@ -79,6 +82,42 @@ TEST_F(EventSamplesTest, AnEventOfTheDerivedSampleDoesNotReachTheBaseAction) {
     SampleDerived derived;
     publisher->OnDerived.Invoke(&derived);
     EXPECT_TRUE(Infos().empty());
+}
+
+// The sample scene: three buttons on the first module, whose events are wired to the second's
+// actions in order.
+TEST_F(EventSamplesTest, TheSampleButtonsReachTheLoggingModule) {
+    engine::Button* noArg = Make<engine::Button>("NoArgButton");
+    engine::Button* intFloat = Make<engine::Button>("IntFloatButton");
+    engine::Button* derived = Make<engine::Button>("SampleDerivedButton");
+    auto* first = Author<ModuleFirst>("ModuleFirst", [&](ModuleFirst& m) {
+        m.m_NoArgButton = noArg;
+        m.m_IntFloatButton = intFloat;
+        m.m_SampleDerivedButton = derived;
+    });
+    auto* second = Make<ModuleSecond>("ModuleSecond");
+    Wire({Link(first, 0, second, 0), Link(first, 1, second, 1), Link(first, 2, second, 3)});
+
+    intFloat->PerformClick();
+    noArg->PerformClick();
+    derived->PerformClick();
+    EXPECT_EQ(Infos(), (std::vector<std::string>{
+                           "IntFloat Action called, int value: 7, float value: 3.5",
+                           "NoArg Action called",
+                           "SampleDerived Action called, ToString: Sample Derived",
+                       }));
+}
+
+TEST_F(EventSamplesTest, AnUnsetSampleButtonIsReportedAndTheOthersStillWork) {
+    engine::Button* intFloat = Make<engine::Button>("IntFloatButton");
+    auto* first =
+        Author<ModuleFirst>("ModuleFirst", [&](ModuleFirst& m) { m.m_IntFloatButton = intFloat; });
+    auto* second = Make<ModuleSecond>("ModuleSecond");
+    Wire({Link(first, 1, second, 1)});
+    intFloat->PerformClick();
+    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_EQ(Infos(),
+              (std::vector<std::string>{"IntFloat Action called, int value: 7, float value: 3.5"}));
 }
 
 }  // namespace
