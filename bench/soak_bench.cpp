@@ -75,8 +75,8 @@ void BM_SoakFights(benchmark::State& state) {
                 FightWorld world(20);
                 const FighterSetup setup{.health = 20, .power = 10};
                 for (int i = 0; i < 2; ++i) {
-                    world.AddFighter("Player" + std::to_string(i), Side::Player,
-                                     {-2, 0, 1.5f * i}, setup);
+                    world.AddFighter("Player" + std::to_string(i), Side::Player, {-2, 0, 1.5f * i},
+                                     setup);
                     world.AddFighter("Enemy" + std::to_string(i), Side::Enemy, {2, 0, 1.5f * i},
                                      setup);
                 }

@@ -93,15 +93,19 @@ inline std::string PreferencesFaults(const std::uint8_t* data, std::size_t size)
     auto reopen = [&]() -> std::string {
         store = std::make_unique<PreferencesStore>(files);
         files->failAt = files->crashAt = -1;
-        store->Open(path);
+        const PreferencesStore::OpenOutcome outcome = store->Open(path);
         const PreferenceEntries& now = store->Entries();
         if (!damaged) {
             bool known = now == committed;
             for (const auto& tried : underWay)
                 known = known || now == tried;
             if (!known)
-                return "a reopened store lost a saved value";
-        } else {
+                return "a reopened store lost a saved value (outcome " +
+                       std::to_string(static_cast<int>(outcome)) + ": " + PreferencesText(now) +
+                       " against " + PreferencesText(committed) + ")";
+        } else if (outcome != PreferencesStore::OpenOutcome::Salvaged) {
+            // Salvaged entries of a file failing its checksum may hold the damage itself; any
+            // other outcome holds only values some save held.
             for (const auto& [key, value] : now) {
                 bool seen = false;
                 for (const auto& entries : history) {
@@ -109,13 +113,15 @@ inline std::string PreferencesFaults(const std::uint8_t* data, std::size_t size)
                     seen = seen || (found != entries.end() && found->second == value);
                 }
                 if (!seen)
-                    return "a reopened store holds a value no save held";
+                    return "a reopened store holds a value no save held (outcome " +
+                           std::to_string(static_cast<int>(outcome)) + ", key " + key + ")";
             }
         }
         committed = now;
         underWay.clear();
         history.push_back(committed);
-        damaged = false;
+        // What was recovered from damaged files counts as saved once it is on disk.
+        damaged = damaged && store->IsDirty();
         return {};
     };
     auto save = [&](bool coalesced) {
