@@ -67,8 +67,13 @@ inline std::string PreferencesLoad(const std::uint8_t* data, std::size_t size) {
     if (PreferencesText(store.Entries()) != PreferencesText(parsed.entries))
         return "the store kept other entries than those that read";
     const std::string* aside = detail::AsideBytes(*files);
-    if (!aside || *aside != bytes || files->FileBytes(path))
+    if (!aside || *aside != bytes)
         return "the bad file's bytes were not kept aside";
+    // What was salvaged is written back at once; nothing else takes the file's place.
+    const std::string* now = files->FileBytes(path);
+    if (store.Entries().empty() ? now != nullptr
+                                : (!now || *now != PreferencesText(store.Entries())))
+        return "the salvaged entries were not written back";
     return {};
 }
 
