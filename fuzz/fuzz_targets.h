@@ -67,8 +67,13 @@ inline std::string PreferencesLoad(const std::uint8_t* data, std::size_t size) {
     if (PreferencesText(store.Entries()) != PreferencesText(parsed.entries))
         return "the store kept other entries than those that read";
     const std::string* aside = detail::AsideBytes(*files);
-    if (!aside || *aside != bytes || files->FileBytes(path))
+    if (!aside || *aside != bytes)
         return "the bad file's bytes were not kept aside";
+    // What was salvaged is written back at once; nothing else takes the file's place.
+    const std::string* now = files->FileBytes(path);
+    if (store.Entries().empty() ? now != nullptr
+                                : (!now || *now != PreferencesText(store.Entries())))
+        return "the salvaged entries were not written back";
     return {};
 }
 
@@ -93,15 +98,19 @@ inline std::string PreferencesFaults(const std::uint8_t* data, std::size_t size)
     auto reopen = [&]() -> std::string {
         store = std::make_unique<PreferencesStore>(files);
         files->failAt = files->crashAt = -1;
-        store->Open(path);
+        const PreferencesStore::OpenOutcome outcome = store->Open(path);
         const PreferenceEntries& now = store->Entries();
         if (!damaged) {
             bool known = now == committed;
             for (const auto& tried : underWay)
                 known = known || now == tried;
             if (!known)
-                return "a reopened store lost a saved value";
-        } else {
+                return "a reopened store lost a saved value (outcome " +
+                       std::to_string(static_cast<int>(outcome)) + ": " + PreferencesText(now) +
+                       " against " + PreferencesText(committed) + ")";
+        } else if (outcome != PreferencesStore::OpenOutcome::Salvaged) {
+            // Salvaged entries of a file failing its checksum may hold the damage itself; any
+            // other outcome holds only values some save held.
             for (const auto& [key, value] : now) {
                 bool seen = false;
                 for (const auto& entries : history) {
@@ -109,13 +118,15 @@ inline std::string PreferencesFaults(const std::uint8_t* data, std::size_t size)
                     seen = seen || (found != entries.end() && found->second == value);
                 }
                 if (!seen)
-                    return "a reopened store holds a value no save held";
+                    return "a reopened store holds a value no save held (outcome " +
+                           std::to_string(static_cast<int>(outcome)) + ", key " + key + ")";
             }
         }
         committed = now;
         underWay.clear();
         history.push_back(committed);
-        damaged = false;
+        // What was recovered from damaged files counts as saved once it is on disk.
+        damaged = damaged && store->IsDirty();
         return {};
     };
     auto save = [&](bool coalesced) {

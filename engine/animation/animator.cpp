@@ -397,7 +397,10 @@ double Animator::Speed(const AnimatorController& controller) {
         if (multiplier != nullptr && multiplier->type == AnimatorParameterType::Float)
             speed *= multiplier->floatValue;
     }
-    if (speed >= 0 && std::isfinite(speed))
+    // A speed past this carries the state's time (read as a float) to infinity within a few
+    // frames; at this one it takes months of frames.
+    constexpr double kFastestSpeed = 1e31;
+    if (speed >= 0 && speed <= kFastestSpeed)
         return speed;
     if (!std::exchange(playback.reportedSpeed, true))
         Log::Error("Animator \"" + Name() + "\": state \"" + state.m_Name + "\" has the speed " +

@@ -629,8 +629,11 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
                 warnDropped(parsed, m_Path.string());
                 m_Entries = std::move(parsed.entries);
                 outcome = OpenOutcome::Salvaged;
-                used = fmt::format("its {} good entr{} were kept", m_Entries.size(),
-                                   m_Entries.size() == 1 ? "y" : "ies");
+                used = fmt::format("its {} good entr{} were kept{}", m_Entries.size(),
+                                   m_Entries.size() == 1 ? "y" : "ies",
+                                   parsed.checksumMatches ? ""
+                                                          : " (with the checksum wrong, a kept "
+                                                            "value may be damaged)");
             } else if (hasBackup && backup.ok) {
                 warnDropped(backup, backupPath);
                 m_Entries = std::move(backup.entries);
@@ -643,11 +646,16 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
             std::string aside;
             if (canChange) {
                 if (MoveAside(problem, aside)) {
-                    m_Dirty = !m_Entries.empty();
                     Log::Warning(
                         fmt::format("Preferences: the file \"{}\" failed to load ({}); "
                                     "it was moved to \"{}\" and {}.",
                                     m_Path.string(), problem, aside, used));
+                    // What was recovered exists only in memory now: write it back at once, so a
+                    // crash before the first save does not lose it with the moved file.
+                    if (!m_Entries.empty()) {
+                        m_Dirty = true;
+                        (void)Save();
+                    }
                 } else {
                     outcome = OpenOutcome::SaveBlocked;
                 }

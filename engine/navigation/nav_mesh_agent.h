@@ -92,6 +92,7 @@ class NavMeshAgent : public Behaviour {
         bool registered = false;
         bool warnedUnplaced = false;
         bool warnedDestination = false;
+        bool warnedMotion = false;  // an authored speed or acceleration it cannot move with
     };
 
   protected:

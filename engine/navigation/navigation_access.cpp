@@ -59,6 +59,10 @@ bool Finite(const glm::vec3& v) {
 float NonNegative(float v) {
     return Finite(v) && v > 0.0f ? v : 0.0f;
 }
+// A speed or acceleration the crowd can steer with (see WarnBadMotion); others hold it still.
+float UsableMotion(float v) {
+    return v > 0.0f && v <= 1e4f ? v : 0.0f;
+}
 
 }  // namespace
 
@@ -143,7 +147,7 @@ dtCrowdAgentParams NavigationAccess::Params(const NavMeshAgent* agent, float max
     dtCrowdAgentParams params{};
     params.radius = std::min(NonNegative(agent->m_Radius), kCrowdMaxAgentRadius);
     params.height = NonNegative(agent->m_Height);
-    params.maxAcceleration = NonNegative(agent->m_Acceleration);
+    params.maxAcceleration = UsableMotion(agent->m_Acceleration);
     params.maxSpeed = maxSpeed;
     float reach = std::max(params.radius, 0.1f);
     params.collisionQueryRange = reach * 12.0f;
@@ -213,7 +217,7 @@ bool NavigationAccess::Place(NavMeshAgent* agent, const glm::vec3& position, Nav
         detail::NavSurfaceData* data = Data(surface);
         if (!data->crowd)
             continue;
-        dtCrowdAgentParams params = Params(agent, NonNegative(agent->m_Speed));
+        dtCrowdAgentParams params = Params(agent, UsableMotion(agent->m_Speed));
         int index = data->crowd->addAgent(&nearest.x, &params);
         if (index < 0) {
             // Full: a crowd of twice the size, with everyone put back.
@@ -261,6 +265,21 @@ void NavigationAccess::UnplaceAllOn(const NavMeshSurface* surface) {
             Unplace(agent);
 }
 
+void NavigationAccess::WarnBadMotion(NavMeshAgent* agent) {
+    // Authored fields skip the setters' checks. Past these the crowd's steering overflows and
+    // the agent never moves; it is said once, and the agent stays still as it would.
+    constexpr float kFastest = 1e4f;  // metres per second, and per second squared
+    auto bad = [](float value) { return !(value >= 0.0f && value <= kFastest); };
+    NavMeshAgent::RunState& run = agent->m_Run.Get();
+    if (run.warnedMotion || (!bad(agent->m_Speed) && !bad(agent->m_Acceleration)))
+        return;
+    run.warnedMotion = true;
+    Log::Error("NavMeshAgent on '" + agent->Name() + "' has speed " + ToText(agent->m_Speed) +
+                   " and acceleration " + ToText(agent->m_Acceleration) +
+                   "; each must be from 0 to " + ToText(kFastest) + ", so it does not move.",
+               agent);
+}
+
 void NavigationAccess::WarnUnplaced(NavMeshAgent* agent) {
     RunState& run = agent->m_Run.Get();
     if (run.warnedUnplaced)
@@ -296,7 +315,8 @@ void NavigationAccess::Frame() {
             continue;
         }
         dtCrowdAgent* ag = CrowdAgent(agent);
-        float maxSpeed = run.stopped ? 0.0f : NonNegative(agent->m_Speed);
+        WarnBadMotion(agent);
+        float maxSpeed = run.stopped ? 0.0f : UsableMotion(agent->m_Speed);
         float toEnd = 0.0f;
         if (run.motion == Motion::Moving && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             CornerDistanceToEnd(ag, &toEnd)) {
@@ -305,7 +325,7 @@ void NavigationAccess::Frame() {
             // full rate it could not catch up.
             float brakeTo = std::max(ArrivalDistance(agent) - kBrakeMargin, 0.0f);
             float room = std::max(toEnd - brakeTo, 0.0f);
-            float deceleration = kBrakeShare * NonNegative(agent->m_Acceleration);
+            float deceleration = kBrakeShare * UsableMotion(agent->m_Acceleration);
             maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * deceleration * room));
         }
         dtCrowdAgentParams params = Params(agent, maxSpeed);
@@ -391,6 +411,20 @@ bool NavigationAccess::Build(NavMeshSurface* surface) {
         Log::Error("NavMeshSurface: settings out of range (agent radius " + ToText(radius) +
                        " needs >= 0.05, height " + ToText(height) + " > 0, step " + ToText(step) +
                        " >= 0, slope " + ToText(slope) + " in [0, 90)); the surface is not built",
+                   surface);
+        return false;
+    }
+    // The build works in cells of a sixth of the radius high, and counts an agent's height and
+    // step in at most 255 of them; a larger count overflowed the conversion to int and then built
+    // an empty surface.
+    const float cellHeight = radius / 6.0f;
+    const float tallest = 255.0f * cellHeight;
+    if (radius > 1000.0f || std::ceil(height / cellHeight) > 255.0f ||
+        std::floor(step / cellHeight) > 255.0f) {
+        Log::Error("NavMeshSurface: settings beyond what the build can represent (agent radius " +
+                       ToText(radius) + " needs <= 1000; at that radius height " + ToText(height) +
+                       " and step " + ToText(step) + " need <= " + ToText(tallest) +
+                       "); the surface is not built",
                    surface);
         return false;
     }

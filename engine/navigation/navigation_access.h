@@ -90,6 +90,7 @@ struct NavigationAccess {
 
     static void Unplace(NavMeshAgent* agent);
     static void UnplaceAllOn(const NavMeshSurface* surface);
+    static void WarnBadMotion(NavMeshAgent* agent);
     static void WarnUnplaced(NavMeshAgent* agent);
     static void PlaceAllUnplaced();
 

@@ -68,6 +68,16 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
     return (matrix[a.layer] & (1u << b.layer)) == 0;
 }
 
+namespace {
+// What the solver handles: beyond these a body freezes (its bounds overflow) or its velocities
+// reach infinity within a step.
+constexpr float kLargestExtent = 1e5f;  // half a side, in metres, after scaling
+bool Representable(const glm::vec3& halfExtents) {
+    return Finite(halfExtents) && halfExtents.x <= kLargestExtent &&
+           halfExtents.y <= kLargestExtent && halfExtents.z <= kLargestExtent;
+}
+}  // namespace
+
 bool PhysicsWorld::WantBody(BodyRec& rec) {
     Rigidbody* rb = rec.rigidbody;
     SceneObject* object = rb->GetSceneObject();
@@ -75,11 +85,12 @@ bool PhysicsWorld::WantBody(BodyRec& rec) {
         return false;
     Transform* t = object->GetTransform();
     std::string problem;
-    if (!std::isfinite(rb->m_Mass) || rb->m_Mass <= 0)
+    if (!(rb->m_Mass >= Rigidbody::kSmallestMass && rb->m_Mass <= Rigidbody::kLargestMass))
         problem = fmt::format(
             "Rigidbody on '{}' has mass {}; it takes no part in physics until "
-            "the mass is positive.",
-            rb->Name(), ToText(rb->m_Mass));
+            "the mass is from {} to {}.",
+            rb->Name(), ToText(rb->m_Mass), ToText(Rigidbody::kSmallestMass),
+            ToText(Rigidbody::kLargestMass));
     else if (!Finite(t->Position()) || !Finite(t->Rotation()))
         problem = fmt::format(
             "Rigidbody on '{}' has a non-finite pose; it takes no part in "
@@ -108,15 +119,19 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
         key.kind = ShapeKind::Box;
         key.a = box->m_Size * scale * 0.5f;
-        if (!(box->m_Size.x > 0 && box->m_Size.y > 0 && box->m_Size.z > 0) || !Finite(key.a))
-            problem = fmt::format("BoxCollider on '{}' has size {}; every side must be positive.",
-                                  c->Name(), ToText(box->m_Size));
+        if (!(box->m_Size.x > 0 && box->m_Size.y > 0 && box->m_Size.z > 0) || !Representable(key.a))
+            problem = fmt::format(
+                "BoxCollider on '{}' has size {} at scale {}; every side must be positive and at "
+                "most {} m.",
+                c->Name(), ToText(box->m_Size), ToText(scale), ToText(2 * kLargestExtent));
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
         key.kind = ShapeKind::Sphere;
         key.a.x = sphere->m_Radius * std::max({scale.x, scale.y, scale.z});
-        if (!(sphere->m_Radius > 0) || !std::isfinite(key.a.x))
-            problem = fmt::format("SphereCollider on '{}' has radius {}; it must be positive.",
-                                  c->Name(), ToText(sphere->m_Radius));
+        if (!(sphere->m_Radius > 0) || !Representable(glm::vec3(key.a.x)))
+            problem = fmt::format(
+                "SphereCollider on '{}' has radius {} at scale {}; it must be positive and at "
+                "most {} m.",
+                c->Name(), ToText(sphere->m_Radius), ToText(scale), ToText(kLargestExtent));
     } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
         key.kind = ShapeKind::Capsule;
         int d = capsule->m_Direction;
@@ -128,11 +143,13 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
             float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
             key.a.x = capsule->m_Radius * across;
             key.a.y = std::max(0.0f, capsule->m_Height * scale[d] * 0.5f - key.a.x);
-            if (!(capsule->m_Radius > 0) || !(capsule->m_Height >= 0) || !Finite(key.a))
+            if (!(capsule->m_Radius > 0) || !(capsule->m_Height >= 0) ||
+                !Representable(glm::vec3(key.a.x, key.a.y, 0)))
                 problem = fmt::format(
-                    "CapsuleCollider on '{}' has radius {} and height {}; the radius must be "
-                    "positive and the height not negative.",
-                    c->Name(), ToText(capsule->m_Radius), ToText(capsule->m_Height));
+                    "CapsuleCollider on '{}' has radius {} and height {} at scale {}; the radius "
+                    "must be positive, the height not negative, and both at most {} m.",
+                    c->Name(), ToText(capsule->m_Radius), ToText(capsule->m_Height), ToText(scale),
+                    ToText(kLargestExtent));
         }
     } else {
         problem = fmt::format("{} on '{}' has no shape the physics knows.", type, c->Name());
@@ -372,10 +389,12 @@ void PhysicsWorld::Step() {
         glm::vec3 position = ToGlm(pose.getOrigin());
         glm::quat rotation = glm::normalize(ToGlm(pose.getRotation()));
         if (!Finite(position) || !Finite(rotation)) {
-            Log::Error(fmt::format("Rigidbody on '{}' reached a non-finite pose; it is put back "
-                                   "where it was and stopped.",
-                                   rec->rigidbody->Name()),
-                       rec->rigidbody);
+            // Once per body: a body that keeps blowing up must not fill the log every step.
+            if (!std::exchange(rec->reportedNonFinite, true))
+                Log::Error(fmt::format("Rigidbody on '{}' reached a non-finite pose; it is put "
+                                       "back where it was and stopped (reported once).",
+                                       rec->rigidbody->Name()),
+                           rec->rigidbody);
             btTransform back(ToBt(rec->lastRot), ToBt(rec->lastPos));
             rec->body->setWorldTransform(back);
             rec->body->setInterpolationWorldTransform(back);
@@ -499,7 +518,9 @@ void PhysicsWorld::Dispatch(const PairMap& previous) {
         auto it = m_Colliders.find(c);
         return it != m_Colliders.end() && it->second->seq == seq;
     };
-    for (const auto& [phase, key, notice] : notices) {
+    for (const auto& [boundPhase, key, notice] : notices) {
+        // A copy: clang before 16 cannot capture a structured binding in a lambda.
+        const auto phase = boundPhase;
         // Pairs of a collider released meanwhile were forgotten with it: look up before use.
         if (!registered(std::get<0>(notice), key.a) || !registered(std::get<1>(notice), key.b))
             continue;

@@ -107,6 +107,7 @@ struct BodyRec {
     glm::quat lastRot{NAN, NAN, NAN, NAN};
     glm::vec3 preVelocity{0.0f};
     std::string problem;
+    bool reportedNonFinite = false;        // its solver blow-up was logged
     std::vector<ColliderRec*> nextSolids;  // gathered while syncing
 };
 

@@ -49,9 +49,10 @@ bool CheckFinite(const glm::vec3& v, const char* what, const Rigidbody* rb) {
 }  // namespace
 
 void Rigidbody::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0) {
-        Log::Error(fmt::format("Rigidbody.SetMass on '{}' refused {}: the mass must be positive.",
-                               Name(), ToText(mass)),
+    if (!(mass >= kSmallestMass && mass <= kLargestMass)) {
+        Log::Error(fmt::format("Rigidbody.SetMass on '{}' refused {}: the mass must be from {} to "
+                               "{}.",
+                               Name(), ToText(mass), ToText(kSmallestMass), ToText(kLargestMass)),
                    this);
         return;
     }

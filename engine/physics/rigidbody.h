@@ -23,6 +23,10 @@ class PhysicsWorld;
 // on descendants without a body of their own make up its shape.
 class Rigidbody final : public Component {
   public:
+    // The masses the solver handles: a lighter body reaches infinite velocities within a step.
+    static constexpr float kSmallestMass = 1e-4f;
+    static constexpr float kLargestMass = 1e9f;
+
     Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;

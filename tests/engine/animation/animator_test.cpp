@@ -413,11 +413,11 @@ TEST_F(AnimatorTest, TimeScaleZeroAndSpeedZeroHoldThePlayback) {
     EXPECT_TRUE(Messages(engine::LogLevel::Error).empty());
 }
 
-// A negative or non-finite speed (from the state or its multiplier) holds the state still and is
-// reported once per state start.
+// A negative, non-finite or huge speed (from the state or its multiplier; a huge one carried the
+// state's time to infinity) holds the state still and is reported once per state start.
 TEST_F(AnimatorTest, BadSpeedIsReportedAndHoldsTheState) {
-    for (float multiplier :
-         {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float multiplier : {-1.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), 3e38f}) {
         SCOPED_TRACE(multiplier);
         engine::ResetEngine();
         m_Log.Clear();

@@ -745,9 +745,8 @@ TEST_F(PreferencesTest, ADamagedFileFallsBackToTheBackup) {
     EXPECT_THAT(m_Log.Messages(LogLevel::Warning)[0], HasSubstr("backup"));
     ASSERT_EQ(AsideFiles(m_Folder).size(), 1u);
     EXPECT_EQ(ReadBytes(AsideFiles(m_Folder)[0]), bytes);
-    // The restored entries are written back as the file at the next coalesced save.
-    EXPECT_TRUE(store.IsDirty());
-    EXPECT_TRUE(store.SaveIfDirty());
+    // The restored entries are written back as the file at once: the damaged one is gone.
+    EXPECT_FALSE(store.IsDirty());
     EXPECT_EQ(Reread().GetInt("coins"), 1);
 }
 

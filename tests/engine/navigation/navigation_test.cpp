@@ -387,6 +387,18 @@ TEST_F(NavigationTest, BadSettingsKeepThePreviousSurface) {
         EXPECT_TRUE(m_Surface->HasNavMesh());
     }
     EXPECT_EQ(CountLog("settings out of range"), 6);
+    // Finite but beyond what the build counts in cells (the height and step once overflowed a
+    // conversion to int and built an empty surface).
+    for (Case c : {Case{0.5f, 1e30f, 0.4f, 45}, Case{0.5f, 2, 1e30f, 45}, Case{0.5f, 30, 0.4f, 45},
+                   Case{1e20f, 2, 0.4f, 45}}) {
+        m_Surface->m_AgentRadius = c.radius;
+        m_Surface->m_AgentHeight = c.height;
+        m_Surface->m_MaxStep = c.step;
+        m_Surface->m_MaxSlope = c.slope;
+        EXPECT_FALSE(m_Surface->BuildNavMesh());
+        EXPECT_TRUE(m_Surface->HasNavMesh());
+    }
+    EXPECT_EQ(CountLog("beyond what the build can represent"), 4);
 
     // Sources too far apart for one surface are refused too, before any memory is spent on them.
     m_Surface->m_AgentRadius = 0.5f;
@@ -412,6 +424,28 @@ TEST_F(NavigationTest, AgentsWalkInScaledTime) {
     engine::Time::SetTimeScale(1.0f);
     ASSERT_GT(WalkUntilArrived(agent), 0);
     EXPECT_LT(FlatDistance(Pos(agent), {4, 0, 0}), 0.02f);
+}
+
+// Authored speeds and accelerations skip the setters' checks: one the crowd cannot steer with
+// is said once, and the agent stays where it is.
+TEST_F(NavigationTest, AnAgentWithAnUnusableSpeedSaysSoOnceAndStays) {
+    TwoRooms();
+    struct Case {
+        float speed, acceleration;
+    };
+    for (Case c : {Case{NAN, 8}, Case{1e30f, 8}, Case{3.5f, NAN}, Case{3.5f, 1e30f}}) {
+        m_Log.Clear();
+        NavMeshAgent* agent = Agent({-4, 0, 0}, "Odd");
+        agent->m_Speed = c.speed;
+        agent->m_Acceleration = c.acceleration;
+        ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+        Frames(20, kFrame);
+        EXPECT_EQ(CountLog("does not move"), 1);
+        EXPECT_LT(FlatDistance(Pos(agent), {-4, 0, 0}), 0.01f);
+        EXPECT_TRUE(std::isfinite(Pos(agent).x));
+        engine::Destroy(agent->GetSceneObject());
+        Frames(1, kFrame);
+    }
 }
 
 TEST_F(NavigationTest, SurfaceWithoutGroundIsEmptyAndAgentsWaitOnIt) {

@@ -644,6 +644,26 @@ TEST_F(PhysicsTest, BadShapesAndPosesAreLoggedOnceAndKeptOut) {
              o->GetTransform()->SetPosition({NAN, 0, 0});
          },
          "non-finite pose"},
+        // Finite but past what the solver handles: the body froze without a word.
+        {"enormous radius",
+         [](SceneObject* o) { o->AddComponent<SphereCollider>()->SetRadius(1e30f); }, "at most"},
+        {"enormous box",
+         [](SceneObject* o) {
+             o->AddComponent<BoxCollider>()->SetSize({1, 1e30f, 1});
+         },
+         "at most"},
+        {"enormous scale",
+         [](SceneObject* o) {
+             o->AddComponent<SphereCollider>();
+             o->GetTransform()->SetLocalScale({1e30f, 1, 1});
+         },
+         "at most"},
+        {"tiny authored mass",
+         [](SceneObject* o) {
+             o->AddComponent<SphereCollider>();
+             o->AddComponent<Rigidbody>()->m_Mass = 1e-30f;
+         },
+         "has mass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -662,6 +682,8 @@ TEST_F(PhysicsTest, BadArgumentsAreRefusedWithALogLine) {
     auto* body = ball->GetComponent<Rigidbody>();
     body->SetMass(-1);
     body->SetMass(NAN);
+    body->SetMass(1e-30f);
+    body->SetMass(1e30f);
     EXPECT_EQ(body->Mass(), 1.0f);
     body->AddForce({NAN, 0, 0}, ForceMode::Impulse);
     body->SetVelocity({INFINITY, 0, 0});
@@ -672,7 +694,7 @@ TEST_F(PhysicsTest, BadArgumentsAreRefusedWithALogLine) {
     Physics::IgnoreLayerCollision(-1, 3);
     Steps(2);
     EXPECT_TRUE(std::isfinite(ball->GetTransform()->Position().x));
-    EXPECT_EQ(ErrorsContaining("refused"), 4);
+    EXPECT_EQ(ErrorsContaining("refused"), 6);
     EXPECT_EQ(ErrorsContaining("OverlapSphere"), 2);
     EXPECT_EQ(ErrorsContaining("0 to 31"), 2);
 }
