@@ -45,19 +45,22 @@ std::shared_ptr<AttributionClient>& InstalledAttribution() {
 
 std::string JsonString(std::string_view text) {
     // Replacement of invalid UTF-8 keeps a bad item id from making the line unreadable.
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // JSON numbers cannot hold NaN or infinities; those are written as their text form in a string.
 std::string JsonFloat(float value) {
-    if (!std::isfinite(value)) return JsonString(ToText(value));
+    if (!std::isfinite(value))
+        return JsonString(ToText(value));
     return ToText(value);
 }
 
 std::string JsonValue(const ReportValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
-    if (const auto* number = std::get_if<int>(&value)) return ToText(*number);
+    if (const auto* text = std::get_if<std::string>(&value))
+        return JsonString(*text);
+    if (const auto* number = std::get_if<int>(&value))
+        return ToText(*number);
     return JsonFloat(std::get<float>(value));
 }
 
@@ -103,7 +106,8 @@ void ReportFile::Append(std::string_view client, std::string_view kind,
                        ",\"client\":" + JsonString(client) + ",\"kind\":" + JsonString(kind) +
                        ",\"fields\":{";
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += ',';
+        if (i > 0)
+            line += ',';
         line += JsonString(fields[i].first) + ':' + JsonValue(fields[i].second);
     }
     line += "}}\n";
@@ -116,7 +120,8 @@ void ReportFile::Append(std::string_view client, std::string_view kind,
         error = "cannot write to the report file " + m_Path.string();
     }
     if (!error.empty()) {
-        if (error != m_LastError) Log::Warning("Reports: " + error + "; reports are dropped.");
+        if (error != m_LastError)
+            Log::Warning("Reports: " + error + "; reports are dropped.");
         m_LastError = error;
         return;
     }
@@ -130,31 +135,36 @@ FileAnalyticsClient::FileAnalyticsClient(std::shared_ptr<ReportFile> file,
 
 void FileAnalyticsClient::Initialize() {
     m_Initialized = true;
-    if (m_File) m_File->Append("analytics", "initialize", {});
+    if (m_File)
+        m_File->Append("analytics", "initialize", {});
 }
 
 void FileAnalyticsClient::AddProgressionEvent(ProgressionStatus status,
                                               const std::string& progression) {
-    if (!m_File) return;
-    m_File->Append("analytics", "progression",
-                   {{"status", std::string(ProgressionStatusName(status))},
-                    {"progression", progression}});
+    if (!m_File)
+        return;
+    m_File->Append(
+        "analytics", "progression",
+        {{"status", std::string(ProgressionStatusName(status))}, {"progression", progression}});
 }
 
 void FileAnalyticsClient::AddDesignEvent(const std::string& eventName) {
-    if (!m_File) return;
+    if (!m_File)
+        return;
     m_File->Append("analytics", "design", {{"event", eventName}});
 }
 
 void FileAnalyticsClient::AddDesignEvent(const std::string& eventName, float value) {
-    if (!m_File) return;
+    if (!m_File)
+        return;
     m_File->Append("analytics", "design", {{"event", eventName}, {"value", value}});
 }
 
 void FileAnalyticsClient::AddBusinessEvent(const std::string& currency, int amount,
                                            const std::string& itemType, const std::string& itemId,
                                            const std::string& cartType) {
-    if (!m_File) return;
+    if (!m_File)
+        return;
     m_File->Append("analytics", "business",
                    {{"currency", currency},
                     {"amount", amount},
@@ -168,7 +178,8 @@ FileAttributionClient::FileAttributionClient(std::shared_ptr<ReportFile> file,
     : m_File(std::move(file)), m_Settings(std::move(settings)) {}
 
 void FileAttributionClient::TrackEvent(const AttributionEvent& event) {
-    if (!m_File) return;
+    if (!m_File)
+        return;
     m_File->Append("attribution", "event", {{"token", event.Token()}});
 }
 

@@ -57,15 +57,16 @@ TEST_F(ReportClientsTest, EachReportIsOneJsonLineWithTimeClientKindAndFields) {
     analytics.AddDesignEvent("RestartLevel", 2.5f);
     analytics.AddBusinessEvent("Coin", 0, "Weapon", "sword \"big\"", "-");
 
-    EXPECT_EQ(Lines(),
-              (std::vector<std::string>{
-                  R"({"time":2.5,"client":"analytics","kind":"initialize","fields":{}})",
-                  R"({"time":2.5,"client":"attribution","kind":"event","fields":{"token":"Start 007"}})",
-                  R"({"time":2.5,"client":"analytics","kind":"progression","fields":{"status":"Start","progression":"007"}})",
-                  R"({"time":2.5,"client":"analytics","kind":"design","fields":{"event":"OpenShop"}})",
-                  R"({"time":2.5,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":2.5}})",
-                  R"({"time":2.5,"client":"analytics","kind":"business","fields":{"currency":"Coin","amount":0,"itemType":"Weapon","itemId":"sword \"big\"","cartType":"-"}})",
-              }));
+    EXPECT_EQ(
+        Lines(),
+        (std::vector<std::string>{
+            R"({"time":2.5,"client":"analytics","kind":"initialize","fields":{}})",
+            R"({"time":2.5,"client":"attribution","kind":"event","fields":{"token":"Start 007"}})",
+            R"({"time":2.5,"client":"analytics","kind":"progression","fields":{"status":"Start","progression":"007"}})",
+            R"({"time":2.5,"client":"analytics","kind":"design","fields":{"event":"OpenShop"}})",
+            R"({"time":2.5,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":2.5}})",
+            R"({"time":2.5,"client":"analytics","kind":"business","fields":{"currency":"Coin","amount":0,"itemType":"Weapon","itemId":"sword \"big\"","cartType":"-"}})",
+        }));
     EXPECT_EQ(m_File->Written(), 6);
     EXPECT_TRUE(analytics.Initialized());
 }
@@ -74,10 +75,12 @@ TEST_F(ReportClientsTest, NonFiniteValuesStayValidJson) {
     FileAnalyticsClient analytics(m_File);
     analytics.AddDesignEvent("RestartLevel", std::numeric_limits<float>::quiet_NaN());
     analytics.AddDesignEvent("RestartLevel", std::numeric_limits<float>::infinity());
-    EXPECT_EQ(Lines(), (std::vector<std::string>{
-                           R"({"time":0,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":"NaN"}})",
-                           R"({"time":0,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":"Infinity"}})",
-                       }));
+    EXPECT_EQ(
+        Lines(),
+        (std::vector<std::string>{
+            R"({"time":0,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":"NaN"}})",
+            R"({"time":0,"client":"analytics","kind":"design","fields":{"event":"RestartLevel","value":"Infinity"}})",
+        }));
 }
 
 TEST_F(ReportClientsTest, SettingsNeverReachTheFileOrTheLog) {
