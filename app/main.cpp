@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "app/fight_world.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/text.h"
+#include "game/content/fight_world.h"
 
 namespace {
 

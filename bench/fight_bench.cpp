@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/fight_world.h"
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "game/content/fight_world.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 //      animation systems (animators advance and send their clip events).
 //   5. LateUpdate.
 //   6. The late systems (tweens).
-//   7. Deferred destroys, then a requested scene load.
+//   7. Deferred destroys, then a requested scene load, then a step of the background load.
 // Objects waiting for destruction get no further frame callbacks and their routines do not
 // resume.
 #include <functional>

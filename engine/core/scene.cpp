@@ -40,18 +40,49 @@ std::vector<SceneObject*> Scene::GetRootObjects() const {
     return result;
 }
 
-int SceneManager::RegisterScene(std::string name, Builder builder) {
+float AsyncOperation::Progress() const {
+    return m_State ? m_State->progress : 0.0f;
+}
+bool AsyncOperation::IsDone() const {
+    return m_State && m_State->done;
+}
+bool AsyncOperation::AllowSceneActivation() const {
+    return m_State ? m_State->allowActivation : true;
+}
+void AsyncOperation::SetAllowSceneActivation(bool allow) {
+    if (m_State)
+        m_State->allowActivation = allow;
+}
+
+int SceneManager::RegisterScene(std::string name, Builder builder, int loadSteps) {
     World& world = World::Get();
+    if (loadSteps < 1)
+        throw ArgumentOutOfRangeException("loadSteps", "A scene loads in one step or more.");
     for (const auto& entry : world.buildScenes)
         if (entry.name == name)
             throw ArgumentException(fmt::format("A scene named '{}' is already registered.", name),
                                     "name");
-    world.buildScenes.push_back({std::move(name), std::move(builder)});
+    world.buildScenes.push_back({std::move(name), std::move(builder), loadSteps});
     return static_cast<int>(world.buildScenes.size()) - 1;
 }
 
 int SceneManager::SceneCountInBuildSettings() {
     return static_cast<int>(World::Get().buildScenes.size());
+}
+
+int SceneManager::GetBuildIndexByName(std::string_view name) {
+    const World& world = World::Get();
+    for (size_t i = 0; i < world.buildScenes.size(); ++i)
+        if (world.buildScenes[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::GetSceneNameByBuildIndex(int buildIndex) {
+    const World& world = World::Get();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(world.buildScenes.size()))
+        return {};
+    return world.buildScenes[static_cast<size_t>(buildIndex)].name;
 }
 
 Scene SceneManager::GetActiveScene() {
@@ -70,26 +101,55 @@ Scene SceneManager::GetSceneAt(int index) {
     return world.HandleOf(world.loaded[static_cast<size_t>(index)]);
 }
 
-void SceneManager::LoadScene(std::string_view name) {
-    World& world = World::Get();
-    for (size_t i = 0; i < world.buildScenes.size(); ++i) {
-        if (world.buildScenes[i].name == name) {
-            world.pendingLoad = static_cast<int>(i);
-            return;
-        }
-    }
+namespace {
+void LogUnknownName(std::string_view name) {
     Log::Error(fmt::format("Scene '{}' couldn't be loaded because it was not registered.", name));
 }
+void LogUnknownIndex(int buildIndex) {
+    Log::Error(fmt::format(
+        "Scene with build index {} couldn't be loaded because it was not registered.", buildIndex));
+}
+}  // namespace
 
-void SceneManager::LoadScene(int buildIndex) {
-    World& world = World::Get();
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(world.buildScenes.size())) {
-        Log::Error(fmt::format(
-            "Scene with build index {} couldn't be loaded because it was not registered.",
-            buildIndex));
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    const int index = GetBuildIndexByName(name);
+    if (index < 0) {
+        LogUnknownName(name);
         return;
     }
-    world.pendingLoad = buildIndex;
+    World::Get().pendingLoad = detail::PendingLoad{index, mode};
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    World& world = World::Get();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(world.buildScenes.size())) {
+        LogUnknownIndex(buildIndex);
+        return;
+    }
+    world.pendingLoad = detail::PendingLoad{buildIndex, mode};
+}
+
+AsyncOperation SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    const int index = GetBuildIndexByName(name);
+    if (index < 0) {
+        LogUnknownName(name);
+        return AsyncOperation();
+    }
+    return LoadSceneAsync(index, mode);
+}
+
+AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    World& world = World::Get();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(world.buildScenes.size())) {
+        LogUnknownIndex(buildIndex);
+        return AsyncOperation();
+    }
+    auto operation = std::make_shared<detail::LoadOperation>();
+    operation->buildIndex = buildIndex;
+    operation->mode = mode;
+    operation->steps = world.buildScenes[static_cast<size_t>(buildIndex)].loadSteps;
+    world.backgroundLoads.push_back(operation);
+    return AsyncOperation(std::move(operation));
 }
 
 ListenerList<void(Scene)>& SceneManager::SceneLoaded() {

@@ -328,39 +328,71 @@ void World::AdoptAsset(std::unique_ptr<DataAsset> asset) {
 // ---- scenes ----
 
 void World::ProcessSceneLoad() {
-    if (!pendingLoad)
+    if (pendingLoad) {
+        const PendingLoad request = *pendingLoad;
+        pendingLoad.reset();
+        LoadSceneNow(request.buildIndex, request.mode);
+    }
+    AdvanceBackgroundLoad();
+}
+
+void World::AdvanceBackgroundLoad() {
+    if (backgroundLoads.empty())
         return;
-    const int index = *pendingLoad;
-    pendingLoad.reset();
+    std::shared_ptr<LoadOperation> operation = backgroundLoads.front();
+    if (operation->stepsDone < operation->steps) {
+        ++operation->stepsDone;
+        operation->progress =
+            0.9f * static_cast<float>(operation->stepsDone) / static_cast<float>(operation->steps);
+    }
+    if (operation->stepsDone < operation->steps || !operation->allowActivation)
+        return;
+    // Taken off the queue first: a notice listener may start the next background load.
+    backgroundLoads.erase(backgroundLoads.begin());
+    operation->progress = 1.0f;
+    operation->done = true;
+    LoadSceneNow(operation->buildIndex, operation->mode);
+}
+
+void World::LoadSceneNow(int index, LoadSceneMode mode) {
+    if (index < 0 || index >= static_cast<int>(buildScenes.size()))
+        return;  // the registry was emptied since the request
     SceneEntry entry = buildScenes[static_cast<size_t>(index)];
+    const bool single = mode == LoadSceneMode::Single;
 
     SceneData* previous = active;
-    std::vector<SceneData*> unloading = std::move(loaded);
-    loaded.clear();
-    for (SceneData* scene : unloading) {
-        std::vector<Transform*> roots = scene->roots;
-        for (Transform* root : roots)
-            if (root->IsAlive())
-                DestroyObjectNow(root->GetSceneObject());
-        ProcessDestroys();
-    }
-    Compact();
-    for (SceneData* scene : unloading) {
-        scene->loaded = false;
-        scene->roots.clear();
+    std::vector<SceneData*> unloading;
+    if (single) {
+        unloading = std::move(loaded);
+        loaded.clear();
+        for (SceneData* scene : unloading) {
+            std::vector<Transform*> roots = scene->roots;
+            for (Transform* root : roots)
+                if (root->IsAlive())
+                    DestroyObjectNow(root->GetSceneObject());
+            ProcessDestroys();
+        }
+        Compact();
+        for (SceneData* scene : unloading) {
+            scene->loaded = false;
+            scene->roots.clear();
+        }
     }
 
     SceneData* scene = NewScene(entry.name, index, SceneData::Kind::Regular);
     scene->loaded = true;
     loaded.push_back(scene);
-    active = scene;
     for (SceneData* old : unloading)
         sceneUnloaded.Invoke(HandleOf(old));
 
-    // Every object of the scene exists before any of its callbacks runs.
+    // Every object of the scene exists before any of its callbacks runs. The builder's objects
+    // go into the new scene; an added scene does not become the active one.
+    active = scene;
     ++callbacksSuspended;
     Guarded(nullptr, [&entry] { entry.builder(); });
     --callbacksSuspended;
+    if (!single)
+        active = previous;
     // Every object the builder made, roots in order and depth first, taken before any callback:
     // a callback may move an object that has not been called back yet out of its hierarchy or
     // out of the scene (a singleton found early is moved to the root and kept across loads).
@@ -373,7 +405,8 @@ void World::ProcessSceneLoad() {
             AwakenObject(live);
 
     sceneLoaded.Invoke(HandleOf(scene));
-    activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
+    if (single)
+        activeSceneChanged.Invoke(HandleOf(previous), HandleOf(scene));
 }
 
 // ---- reset ----
@@ -381,6 +414,7 @@ void World::ProcessSceneLoad() {
 void World::Reset() {
     StopEveryRoutine();
     pendingLoad.reset();
+    backgroundLoads.clear();
     // Shut down as at the end of a run; callbacks may make new things, so go round a few times.
     for (int round = 0; round < 4 && (!objects.empty() || !assets.empty()); ++round) {
         std::vector<SceneData*> all = loaded;

@@ -33,6 +33,25 @@ struct SceneData {
 struct SceneEntry {
     std::string name;
     SceneManager::Builder builder;
+    int loadSteps = 1;  // frames a background load of the scene takes before it is ready
+};
+
+struct PendingLoad {
+    int buildIndex = -1;
+    LoadSceneMode mode = LoadSceneMode::Single;
+};
+
+// A background load: it advances one step per frame at the end of the frame, is ready at its
+// last step (progress 0.9) and activates at the end of the first frame in which it is ready and
+// allowed to.
+struct LoadOperation {
+    int buildIndex = -1;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    int steps = 1;
+    int stepsDone = 0;
+    bool allowActivation = true;
+    bool done = false;
+    float progress = 0;
 };
 
 struct TimeState {
@@ -62,7 +81,8 @@ class World {
     SceneData* templates = nullptr;
     std::vector<SceneData*> loaded;  // regular loaded scenes
     std::vector<SceneEntry> buildScenes;
-    std::optional<int> pendingLoad;
+    std::optional<PendingLoad> pendingLoad;
+    std::vector<std::shared_ptr<LoadOperation>> backgroundLoads;  // in request order
     ListenerList<void(Scene)> sceneLoaded;
     ListenerList<void(Scene)> sceneUnloaded;
     ListenerList<void(Scene, Scene)> activeSceneChanged;
@@ -86,7 +106,11 @@ class World {
     SceneData* NewScene(std::string name, int buildIndex, SceneData::Kind kind);
     SceneData* Data(int handle) const;
     Scene HandleOf(const SceneData* data) const { return data ? Scene(data->handle) : Scene(); }
+    // A requested load at once, then a step of the first background load.
     void ProcessSceneLoad();
+    // Loads a registered scene now (end-of-frame work only).
+    void LoadSceneNow(int buildIndex, LoadSceneMode mode);
+    void AdvanceBackgroundLoad();
 
     // ---- objects ----
     SceneObject* NewObject(std::string name, SceneData* scene);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/fight_world.h"
+#include "game/content/fight_world.h"
 #include "tests/engine/engine_test_fixture.h"
 
 namespace fight_test {
