@@ -72,8 +72,7 @@ struct CharacterKit {
 };
 
 // A wiring record: event eventIndex of `event` calls action actionIndex of `action`.
-RegisterData Record(engine::Object* action, int actionIndex, engine::Object* event,
-                    int eventIndex);
+RegisterData Record(engine::Object* action, int actionIndex, engine::Object* event, int eventIndex);
 
 // Puts every part of a fighter of the faction on the object (an inactive object or a template)
 // and returns its facade. The object's layer becomes the character layer.

@@ -17,7 +17,8 @@ engine::SceneObject* AddTemplateChild(engine::SceneObject* parent, const std::st
     return child;
 }
 
-LevelChunk* BuildChunkTemplate(const ChunkShape& shape, Framework::ZoneManaging::ZoneTag* chunkTag) {
+LevelChunk* BuildChunkTemplate(const ChunkShape& shape,
+                               Framework::ZoneManaging::ZoneTag* chunkTag) {
     engine::SceneObject* root = engine::SceneObject::CreateTemplate(shape.name);
     auto* chunk = root->AddComponent<LevelChunk>();
     chunk->templateID = Framework::PrimaryResourceSystem::UniqueID(shape.templateID);

@@ -67,8 +67,8 @@ void ChunkTraverserAgent::Update() {
     LevelChunk* room = m_CurrentRoom->Get();
     if (room == nullptr)
         return;
-    const float distance = glm::distance(m_Character->GetTransform()->Position(),
-                                         room->GetStopPoint()->Position());
+    const float distance =
+        glm::distance(m_Character->GetTransform()->Position(), room->GetStopPoint()->Position());
     if (*m_IsClosing && distance < m_CloseRoomDistance) {
         OnCloseTargetRoom.Invoke(room, *m_TargetedRoomsCount);
         room->MarkClosed();
@@ -83,9 +83,8 @@ void ChunkTraverserAgent::Update() {
 
 void ChunkTraverserAgent::FindCurrentRoomByPhysics() {
     const glm::vec3 position = m_Character->GetTransform()->Position();
-    const std::vector<engine::Collider*> found =
-        engine::Physics::OverlapSphere(position, m_ChunkFindRadius, m_ChunkArea,
-                                       engine::QueryTriggerInteraction::Collide);
+    const std::vector<engine::Collider*> found = engine::Physics::OverlapSphere(
+        position, m_ChunkFindRadius, m_ChunkArea, engine::QueryTriggerInteraction::Collide);
     engine::Collider* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (engine::Collider* collider : found) {

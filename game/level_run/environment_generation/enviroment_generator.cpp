@@ -10,11 +10,20 @@ void EnviromentGenerator::Start() {
     const EnviromentsTemplates* templates = m_envTemplates.operator->();
     const std::vector<engine::Ref<engine::SceneObject>>* list = &templates->m_small;
     switch (m_generatorType) {
-        case GeneratorType::big: list = &templates->m_big; break;
-        case GeneratorType::onWall: list = &templates->m_onWall; break;
-        case GeneratorType::onFog: list = &templates->m_onFog; break;
-        case GeneratorType::tower: list = &templates->m_tower; break;
-        default: break;
+        case GeneratorType::big:
+            list = &templates->m_big;
+            break;
+        case GeneratorType::onWall:
+            list = &templates->m_onWall;
+            break;
+        case GeneratorType::onFog:
+            list = &templates->m_onFog;
+            break;
+        case GeneratorType::tower:
+            list = &templates->m_tower;
+            break;
+        default:
+            break;
     }
     const int chance = engine::Random::Range(0, 100);
     if (!(m_appearingProbibility > static_cast<float>(chance)))

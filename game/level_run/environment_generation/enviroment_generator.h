@@ -21,9 +21,7 @@ class EnviromentsTemplates : public engine::DataAsset {
     std::vector<engine::Ref<engine::SceneObject>> m_tower;
 
     const std::vector<engine::Ref<engine::SceneObject>>& SmallObjects() const { return m_small; }
-    const std::vector<engine::Ref<engine::SceneObject>>& OnWallObjects() const {
-        return m_onWall;
-    }
+    const std::vector<engine::Ref<engine::SceneObject>>& OnWallObjects() const { return m_onWall; }
     const std::vector<engine::Ref<engine::SceneObject>>& BigObjects() const { return m_big; }
     const std::vector<engine::Ref<engine::SceneObject>>& OnFogObjects() const { return m_onFog; }
     const std::vector<engine::Ref<engine::SceneObject>>& Tower() const { return m_tower; }

@@ -18,8 +18,7 @@ void LevelDecider::OnEnable() {
 
 void LevelDecider::OnDisable() {
     if (LevelDetector* detector = m_Detector.Get()) {
-        detector->OnDetectGenerate.RemoveListener(
-            engine::Bind<&LevelDecider::GenerateChunk>(this));
+        detector->OnDetectGenerate.RemoveListener(engine::Bind<&LevelDecider::GenerateChunk>(this));
         detector->OnDetectDestroy.RemoveListener(engine::Bind<&LevelDecider::DestroyChunk>(this));
     }
 }

@@ -19,8 +19,9 @@ const UniqueID& RandomTemplateID(const std::vector<engine::Ref<ChunkPool>>& pool
     const int index = engine::Random::Range(0, static_cast<int>(pools.size()));
     if (index < 0 || index >= static_cast<int>(pools.size()))
         throw engine::ArgumentOutOfRangeException(
-            "index", "Index was out of range. Must be non-negative and less than the size of "
-                     "the collection.");
+            "index",
+            "Index was out of range. Must be non-negative and less than the size of "
+            "the collection.");
     return pools[static_cast<size_t>(index)]->Template()->templateID;
 }
 

@@ -39,8 +39,7 @@ void RandomLevelGenerator::SetupPools() {
         const UniqueID& id = pool->Template()->templateID;
         if (!m_PoolsIDs->emplace(id, pool).second)
             throw engine::ArgumentException(
-                fmt::format("An item with the same key has already been added. Key: {0}",
-                            id.ID()));
+                fmt::format("An item with the same key has already been added. Key: {0}", id.ID()));
     };
     for (const engine::Ref<ChunkPool>& pool : *m_RoomPools)
         add(pool);

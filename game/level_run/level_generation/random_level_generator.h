@@ -42,8 +42,8 @@ class RandomLevelGenerator : public engine::Behaviour {
     ChunkPool* MakePool(LevelChunk* chunkTemplate);
     ChunkPool* PoolOf(const Framework::PrimaryResourceSystem::UniqueID& id) const;
 
-    engine::Transient<std::unordered_map<Framework::PrimaryResourceSystem::UniqueID,
-                                         engine::Ref<ChunkPool>>>
+    engine::Transient<
+        std::unordered_map<Framework::PrimaryResourceSystem::UniqueID, engine::Ref<ChunkPool>>>
         m_PoolsIDs;
     engine::Transient<std::vector<engine::Ref<ChunkPool>>> m_RoomPools;
     engine::Transient<std::vector<engine::Ref<ChunkPool>>> m_BridgePools;

@@ -31,8 +31,10 @@ class SceneLoads : public EngineTest {
         EngineTest::SetUp();
         // Three scenes: one plain, one that reports four load steps, one of two steps.
         SceneManager::RegisterScene("Menu", [] { SceneObject::Create("MenuThing"); });
-        SceneManager::RegisterScene("Level", [] { SceneObject::Create("LevelThing"); }, 4);
-        SceneManager::RegisterScene("Shop", [] { SceneObject::Create("ShopThing"); }, 2);
+        SceneManager::RegisterScene(
+            "Level", [] { SceneObject::Create("LevelThing"); }, 4);
+        SceneManager::RegisterScene(
+            "Shop", [] { SceneObject::Create("ShopThing"); }, 2);
         SceneManager::SceneLoaded().AddListener(engine::Bind<&Notices::Loaded>(&m_Notices));
         SceneManager::SceneUnloaded().AddListener(engine::Bind<&Notices::Unloaded>(&m_Notices));
         SceneManager::ActiveSceneChanged().AddListener(engine::Bind<&Notices::Changed>(&m_Notices));
@@ -50,7 +52,9 @@ TEST_F(SceneLoads, BuildSettingsNameTheirScenesByIndex) {
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(1), "Level");
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(3), "");
     EXPECT_EQ(SceneManager::GetSceneNameByBuildIndex(-1), "");
-    EXPECT_THROW(SceneManager::RegisterScene("Bad", [] {}, 0), engine::ArgumentOutOfRangeException);
+    EXPECT_THROW(SceneManager::RegisterScene(
+                     "Bad", [] {}, 0),
+                 engine::ArgumentOutOfRangeException);
     EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Menu");
     EXPECT_EQ(SceneManager::GetActiveScene().BuildIndex(), 0);
 }
@@ -146,9 +150,10 @@ TEST_F(SceneLoads, AnUnknownBackgroundLoadIsLoggedAndInvalid) {
     PlayerLoop::Step(0.1f);
     EXPECT_FALSE(byIndex.IsDone());
     EXPECT_FLOAT_EQ(byIndex.Progress(), 0.0f);
-    EXPECT_EQ(m_Log.Messages(engine::LogLevel::Error),
-              (Lines{"Scene 'Nowhere' couldn't be loaded because it was not registered.",
-                     "Scene with build index 3 couldn't be loaded because it was not registered."}));
+    EXPECT_EQ(
+        m_Log.Messages(engine::LogLevel::Error),
+        (Lines{"Scene 'Nowhere' couldn't be loaded because it was not registered.",
+               "Scene with build index 3 couldn't be loaded because it was not registered."}));
     EXPECT_TRUE(Journal().empty());
 }
 

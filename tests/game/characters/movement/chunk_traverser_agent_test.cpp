@@ -68,7 +68,9 @@ class RoomWalkTest : public level_generation_test::LevelGenerationTest {
                 out.push_back(line);
         return out;
     }
-    LevelChunk* Chunk(int index) const { return container->chunks[static_cast<size_t>(index)].Get(); }
+    LevelChunk* Chunk(int index) const {
+        return container->chunks[static_cast<size_t>(index)].Get();
+    }
 
     Character* character = nullptr;
     FakeMovement* movement = nullptr;

@@ -64,7 +64,8 @@ TEST_F(LevelGenerationTest, ChunksJoinEntryToExitAndStandOnTheRebuiltSurface) {
     std::vector<LevelChunk*> live = Live();
     ASSERT_EQ(live.size(), 5u);
     EXPECT_TRUE(engine::Approximately(live[0]->GetTransform()->Position(), {3, 0, -2}));
-    EXPECT_TRUE(engine::Approximately(live[0]->GetTransform()->Rotation(), engine::Euler(0, 30, 0)));
+    EXPECT_TRUE(
+        engine::Approximately(live[0]->GetTransform()->Rotation(), engine::Euler(0, 30, 0)));
     for (size_t i = 1; i < live.size(); ++i) {
         SCOPED_TRACE(i);
         engine::Transform* exit = live[i - 1]->TerminalsUp()[0].Get();
@@ -77,8 +78,8 @@ TEST_F(LevelGenerationTest, ChunksJoinEntryToExitAndStandOnTheRebuiltSurface) {
     ASSERT_TRUE(surface->HasNavMesh());
     for (LevelChunk* chunk : live) {
         glm::vec3 hit;
-        EXPECT_TRUE(surface->SamplePosition(chunk->GetStopPoint()->Position(), {0.5f, 1, 0.5f},
-                                            &hit))
+        EXPECT_TRUE(
+            surface->SamplePosition(chunk->GetStopPoint()->Position(), {0.5f, 1, 0.5f}, &hit))
             << chunk->Name();
     }
 }
@@ -147,8 +148,9 @@ TEST_F(LevelGenerationTest, DuplicateTemplateKeysEndThePoolSetUpWithAnError) {
     Build(4, 1, 1, 1, {roomA, roomA});
     bool found = false;
     for (const auto& entry : m_Log.Entries())
-        found |= entry.message.find("An item with the same key has already been added. Key: "
-                                    "room-a") != std::string::npos;
+        found |= entry.message.find(
+                     "An item with the same key has already been added. Key: "
+                     "room-a") != std::string::npos;
     EXPECT_TRUE(found);
 }
 

@@ -13,9 +13,9 @@
 namespace {
 
 using namespace Kelm::Quillmarch::Test::CharacterControlling;
+using character_test::Note;
 using Kelm::Framework::GenericEventSystem::EnableeEventRegisteror;
 using Kelm::Framework::GenericEventSystem::RegisterData;
-using character_test::Note;
 using Kelm::Quillmarch::CharacterControlling::BaseCharacterAnimation;
 
 class NamedAnimation : public BaseCharacterAnimation {
@@ -78,8 +78,7 @@ TEST_F(TestAidsTest, AnimationTestingActionsRaiseTheirEventsThroughWiring) {
         auto* registeror = object->AddComponent<EnableeEventRegisteror>();
         registeror->m_Registers = {Record(tester, c.action, trigger, 0),
                                    Record(attackProbe, 0, tester, 0),
-                                   Record(moveProbe, 0, tester, 1),
-                                   Record(dieProbe, 0, tester, 2)};
+                                   Record(moveProbe, 0, tester, 1), Record(dieProbe, 0, tester, 2)};
         object->SetActive(true);
 
         trigger->OnPing.Invoke();
