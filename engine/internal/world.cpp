@@ -342,8 +342,11 @@ void World::AdvanceBackgroundLoad() {
     std::shared_ptr<LoadOperation> operation = backgroundLoads.front();
     if (operation->stepsDone < operation->steps) {
         ++operation->stepsDone;
-        operation->progress =
-            0.9f * static_cast<float>(operation->stepsDone) / static_cast<float>(operation->steps);
+        // Exactly 0.9 once ready, whatever the rounding of the steps on the way.
+        operation->progress = operation->stepsDone == operation->steps
+                                  ? 0.9f
+                                  : 0.9f * static_cast<float>(operation->stepsDone) /
+                                        static_cast<float>(operation->steps);
     }
     if (operation->stepsDone < operation->steps || !operation->allowActivation)
         return;

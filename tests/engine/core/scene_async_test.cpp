@@ -98,6 +98,25 @@ TEST_F(SceneLoads, AHeldLoadWaitsAtTheReadyProgressUntilAllowed) {
     EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Shop");
 }
 
+TEST_F(SceneLoads, EveryStepCountReachesExactlyTheReadyProgress) {
+    for (int steps = 1; steps <= 12; ++steps) {
+        const int index = SceneManager::RegisterScene(
+            "Steps" + std::to_string(steps), [] {}, steps);
+        AsyncOperation load = SceneManager::LoadSceneAsync(index);
+        load.SetAllowSceneActivation(false);
+        for (int frame = 1; frame <= steps; ++frame) {
+            PlayerLoop::Step(0.1f);
+            if (frame < steps) {
+                EXPECT_LT(load.Progress(), 0.9f) << steps << " " << frame;
+            }
+        }
+        EXPECT_EQ(load.Progress(), 0.9f) << steps;
+        load.SetAllowSceneActivation(true);
+        PlayerLoop::Step(0.1f);
+        EXPECT_TRUE(load.IsDone());
+    }
+}
+
 TEST_F(SceneLoads, BackgroundLoadsRunOneAfterAnother) {
     AsyncOperation shop = SceneManager::LoadSceneAsync("Shop");
     AsyncOperation menu = SceneManager::LoadSceneAsync("Menu");
