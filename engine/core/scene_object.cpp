@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/internal/world.h"
 
@@ -57,6 +58,16 @@ void SceneObject::SetActive(bool active) {
         World::Get().OnBecameActive(this);
     else
         World::Get().OnBecameInactive(this);
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error(
+            fmt::format("Layer {} for '{}' is out of range: layers are 0 to 31.", layer, Name()),
+            this);
+        return;
+    }
+    m_Layer = layer;
 }
 
 bool SceneObject::ActiveInOwnHierarchy() const {
@@ -132,124 +143,6 @@ Component* FindComponent(bool (*match)(const Component*), bool includeInactive) 
 void FindComponents(bool (*match)(const Component*), bool includeInactive,
                     std::vector<Component*>& out) {
     World::Get().Find(match, includeInactive, out, false);
-}
-
-Object* World::Instantiate(const SceneObject* original, const Component* component,
-                           const Placement& placement) {
-    if (!IsAlive(original))
-        throw ArgumentException("The object to instantiate is null.", "original");
-    World& world = *this;
-    std::vector<SceneObject*> subtree = World::Subtree(const_cast<SceneObject*>(original));
-    for (const SceneObject* object : subtree)
-        for (int i = 1; i < object->ComponentCount(); ++i)
-            if (object->m_Components[static_cast<size_t>(i)]->m_Clone == nullptr)
-                throw InvalidOperationException(
-                    fmt::format("{} cannot be copied: it has no copy constructor.",
-                                object->GetComponentAt(i)->GetType().full_name));
-
-    SceneData* target =
-        placement.parent ? placement.parent->GetSceneObject()->m_Scene : world.active;
-    std::unordered_map<const Object*, Object*> copies;
-    std::vector<SceneObject*> made;
-    SceneObject* copyRoot = nullptr;
-    {
-        // No callbacks until every copy exists and its handles point at the copies.
-        ++world.callbacksSuspended;
-        struct Resume {
-            World& world;
-            ~Resume() { --world.callbacksSuspended; }
-        } resume{world};
-        RefRemapScope scope;
-        try {
-            for (const SceneObject* object : subtree) {
-                SceneObject* copy = world.NewObject(object->Name(), target);
-                made.push_back(copy);
-                copy->SetHideFlags(object->GetHideFlags());
-                copy->m_ActiveSelf = object->m_ActiveSelf;
-                copy->m_Layer = object->m_Layer;
-                copies[object] = copy;
-                const Transform* from = object->m_Transform;
-                Transform* to = copy->m_Transform;
-                copies[from] = to;
-                to->m_LocalPosition = from->m_LocalPosition;
-                to->m_LocalRotation = from->m_LocalRotation;
-                to->m_LocalScale = from->m_LocalScale;
-                if (object == original) {
-                    copyRoot = copy;
-                } else {
-                    auto* parent = static_cast<Transform*>(copies.at(from->m_Parent));
-                    to->m_Parent = parent;
-                    parent->m_Children.push_back(to);
-                }
-                for (size_t i = 1; i < object->m_Components.size(); ++i) {
-                    const Component* source = object->m_Components[i].get();
-                    std::unique_ptr<Component> cloned = source->m_Clone(*source);
-                    cloned->m_Clone = source->m_Clone;
-                    copies[source] = cloned.get();
-                    copy->AttachComponent(std::move(cloned));
-                }
-            }
-        } catch (...) {
-            for (SceneObject* copy : made) {
-                copy->m_Transform->m_Parent = nullptr;
-                copy->m_Transform->m_Children.clear();
-                for (auto& c : copy->m_Components)
-                    c->EngineMarkDestroyed();
-                copy->EngineMarkDestroyed();
-            }
-            world.needsCompaction = true;
-            throw;
-        }
-        scope.Remap([&copies](const Object* object) -> Object* {
-            auto it = copies.find(object);
-            return it == copies.end() ? nullptr : it->second;
-        });
-    }
-
-    copyRoot->SetName(original->Name() + "(Clone)");
-    Transform* root = copyRoot->m_Transform;
-    const Transform* from = original->m_Transform;
-    if (placement.parent) {
-        root->m_Parent = placement.parent;
-        placement.parent->m_Children.push_back(root);
-    } else {
-        target->roots.push_back(root);
-    }
-    if (placement.hasPose) {
-        root->SetPositionAndRotation(placement.position, placement.rotation);
-    } else if (!placement.parent || placement.worldPositionStays) {
-        root->SetPositionAndRotation(from->Position(), from->Rotation());
-        if (placement.parent) {
-            glm::vec3 parentScale = placement.parent->LossyScale();
-            glm::vec3 scale = from->LossyScale();
-            for (int axis = 0; axis < 3; ++axis)
-                root->m_LocalScale[axis] =
-                    parentScale[axis] != 0.0f ? scale[axis] / parentScale[axis] : scale[axis];
-        }
-    }
-
-    if (!world.callbacksSuspended && copyRoot->ActiveInHierarchy())
-        world.OnBecameActive(copyRoot);
-    return component ? copies.at(component) : copyRoot;
-}
-
-void World::Find(bool (*match)(const Component*), bool includeInactive,
-                 std::vector<Component*>& out, bool firstOnly) {
-    for (size_t i = 0; i < objects.size(); ++i) {
-        SceneObject* object = objects[i].get();
-        if (!object->IsAlive() || !object->m_Scene->loaded)
-            continue;
-        if (!includeInactive && !object->ActiveInHierarchy())
-            continue;
-        for (int c = 0; c < object->ComponentCount(); ++c) {
-            Component* component = object->GetComponentAt(c);
-            if (component->IsAlive() && match(component)) {
-                out.push_back(component);
-                if (firstOnly)
-                    return;
-            }
-        }
-    }
 }
 
 }  // namespace detail

@@ -31,21 +31,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/component.h"
-#include "engine/core/transient.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
-class Collider;
-class Rigidbody;
 class Transform;
-
-enum class ForceMode {
-    Force,           // continuous, mass-dependent: newtons for this step
-    Acceleration,    // continuous, mass-independent
-    Impulse,         // instant, mass-dependent: changes the velocity at once
-    VelocityChange,  // instant, mass-independent
-};
 
 enum class QueryTriggerInteraction {
     UseGlobal,  // Physics::QueriesHitTriggers() decides
@@ -68,121 +60,6 @@ struct Collision {
     Ref<Transform> transform;            // the other body's transform, else the other collider's
     glm::vec3 relativeVelocity{0.0f};    // the other's velocity minus this one's, before the step
     std::vector<ContactPoint> contacts;  // empty in an exit notice
-};
-
-namespace detail {
-class PhysicsWorld;
-}
-
-// A body moved by physics (dynamic) or by its transform (kinematic). Colliders on its object and
-// on descendants without a body of their own make up its shape.
-class Rigidbody final : public Component {
-  public:
-    Rigidbody();
-    Rigidbody(const Rigidbody& other);
-    ~Rigidbody() override;
-
-    float Mass() const { return m_Mass; }
-    // Refuses a mass that is not positive and finite (logged as an error).
-    void SetMass(float mass);
-    bool IsKinematic() const { return m_IsKinematic; }
-    void SetIsKinematic(bool kinematic);
-    bool UseGravity() const { return m_UseGravity; }
-    void SetUseGravity(bool useGravity);
-
-    // World units per second; angular velocity in radians per second about world axes.
-    glm::vec3 Velocity() const;
-    void SetVelocity(const glm::vec3& velocity);
-    glm::vec3 AngularVelocity() const;
-    void SetAngularVelocity(const glm::vec3& velocity);
-
-    // Ignored for kinematic bodies. Non-finite values are refused with an error in the log.
-    // On a body not in the world yet, they apply when it enters.
-    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
-
-    // Moves the transform and the body at once: a kinematic body sweeps there in the next step
-    // (touching what lies between by its velocity), a dynamic one is placed there.
-    void MovePosition(const glm::vec3& position);
-    void MoveRotation(const glm::quat& rotation);
-
-    bool IsSleeping() const;
-    void WakeUp();
-    void Sleep();
-
-    // Authored fields; direct changes take effect at the next physics step.
-    float m_Mass = 1;
-    bool m_IsKinematic = false;
-    bool m_UseGravity = true;
-
-  private:
-    friend class detail::PhysicsWorld;
-    // Changes asked for while the body is not in the world.
-    Transient<glm::vec3> m_PendingVelocity;
-    Transient<glm::vec3> m_PendingAngularVelocity;
-    Transient<glm::vec3> m_PendingForce;
-    Transient<glm::vec3> m_PendingTorque;
-    Transient<bool> m_PendingSleep;
-};
-
-// A shape on a scene object. Without a body on it or an ancestor it is static.
-class Collider : public Component {
-  public:
-    ~Collider() override;
-
-    bool Enabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
-    bool IsTrigger() const { return m_IsTrigger; }
-    void SetIsTrigger(bool trigger) { m_IsTrigger = trigger; }
-    const glm::vec3& Center() const { return m_Center; }
-    void SetCenter(const glm::vec3& center) { m_Center = center; }
-
-    // The body on this object or the nearest ancestor that has one.
-    Rigidbody* AttachedRigidbody() const;
-
-    // Authored fields; changes take effect at the next physics step or query.
-    bool m_Enabled = true;
-    bool m_IsTrigger = false;
-    glm::vec3 m_Center{0.0f};
-
-  protected:
-    Collider();
-    Collider(const Collider& other);
-};
-
-class BoxCollider final : public Collider {
-  public:
-    BoxCollider() = default;
-    BoxCollider(const BoxCollider&) = default;
-    const glm::vec3& Size() const { return m_Size; }
-    void SetSize(const glm::vec3& size) { m_Size = size; }
-    glm::vec3 m_Size{1.0f};  // every side positive
-};
-
-class SphereCollider final : public Collider {
-  public:
-    SphereCollider() = default;
-    SphereCollider(const SphereCollider&) = default;
-    float Radius() const { return m_Radius; }
-    void SetRadius(float radius) { m_Radius = radius; }
-    float m_Radius = 0.5f;  // positive
-};
-
-class CapsuleCollider final : public Collider {
-  public:
-    CapsuleCollider() = default;
-    CapsuleCollider(const CapsuleCollider&) = default;
-    float Radius() const { return m_Radius; }
-    void SetRadius(float radius) { m_Radius = radius; }
-    // The full height, caps included; below twice the radius the capsule is a sphere.
-    float Height() const { return m_Height; }
-    void SetHeight(float height) { m_Height = height; }
-    // The axis of the height: 0 x, 1 y, 2 z.
-    int Direction() const { return m_Direction; }
-    void SetDirection(int direction) { m_Direction = direction; }
-    float m_Radius = 0.5f;  // positive
-    float m_Height = 2.0f;  // not negative
-    int m_Direction = 1;
 };
 
 class Physics {

@@ -1,7 +1,7 @@
 #pragma once
-// A 2D rigid body. The 2D physics (engine/physics_2d.h) simulates it in the x/y plane of its
-// transform, rotating about z, while its object is active in the hierarchy; the colliders on its
-// object and on descendants without a nearer body make up its shape.
+// A 2D rigid body. The 2D physics (engine/physics/physics_2d.h) simulates it in the x/y plane of
+// its transform, rotating about z, while its object is active in the hierarchy; the colliders on
+// its object and on descendants without a nearer body make up its shape.
 //
 // Dynamic bodies move under gravity, forces and contacts, and write their pose back to the
 // transform after each physics step. Kinematic bodies move only by their velocity or

@@ -62,8 +62,9 @@ float PolynomialFormula::Calculate(float x) const {
     float sum = 0;
     float power = 1;
     for (float constant : m_Constants) {
-        // A zero term is zero even when the power has overflowed (infinity times 0 is NaN).
-        if (constant != 0)
+        // A zero term is zero even when the power has overflowed (infinity times 0 is NaN); a
+        // NaN power (x is NaN) still makes the sum NaN.
+        if (constant != 0 || std::isnan(power))
             sum = sum + power * constant;
         power = power * x;
     }

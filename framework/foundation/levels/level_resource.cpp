@@ -56,13 +56,13 @@ void NormalLevelResource::Load() {
     int stored = 0;
     if (!TryLoadInt(*this, stored))
         return;
-    if (stored < 1) {
-        engine::Log::Warning(fmt::format("The stored level {} of {} is below 1; the level is set "
-                                         "to 1.",
-                                         stored, ToString()),
-                             this);
-        stored = 1;
-    }
+    // Upgrade and ResetLevel can make levels below 1 and Save stores them: such a level loads
+    // back as it was saved, with a warning since the game starts levels at 1.
+    if (stored < 1)
+        engine::Log::Warning(
+            fmt::format("The stored level {} of {} is below 1; it is kept as stored.", stored,
+                        ToString()),
+            this);
     m_Level.SetValue(stored);
 }
 

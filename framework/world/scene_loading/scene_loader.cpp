@@ -18,7 +18,8 @@ struct ActivationRelease {
 }  // namespace
 
 void SceneLoader::Initialize() {
-    engine::SceneManager::SceneLoaded().AddListener(engine::Bind<&SceneLoader::OnSceneLoaded>(this));
+    engine::SceneManager::SceneLoaded().AddListener(
+        engine::Bind<&SceneLoader::OnSceneLoaded>(this));
     engine::SceneManager::SceneUnloaded().AddListener(
         engine::Bind<&SceneLoader::OnSceneUnloaded>(this));
 }
@@ -72,8 +73,8 @@ void SceneLoader::Load(SceneReference* sceneReference, LoadMode mode) {
     m_LoadingBuildIndex = buildIndex;
     m_LoadingScene = reference;
 
-    const bool keepsLoadedScenes =
-        mode == LoadMode::Synchronous_NoDeactivation || mode == LoadMode::Asynchronous_NoDeactivation;
+    const bool keepsLoadedScenes = mode == LoadMode::Synchronous_NoDeactivation ||
+                                   mode == LoadMode::Asynchronous_NoDeactivation;
     if (SceneReference* current = m_CurrentScene.Get(); current != nullptr && !keepsLoadedScenes) {
         LogInfo("Unloading start: " + current->Name());
         current->OnUnloadingStart.Invoke();

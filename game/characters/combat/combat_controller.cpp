@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/core/type_info.h"
+#include "engine/math/maths.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -157,9 +158,21 @@ void CombatController::CheckCharacterAction(Character* member) {
     }
     float range = fighter->AttackRange();
     if (nearest.Distance > range) {
-        member->Movement()->m_OnEndMoving.AddListener(
+        CharacterMovementBase* movement = member->Movement();
+        engine::Transform* target = nearest.Character->GetTransform();
+        if (movement->IsDestinationRefused() && movement->LastTarget() == target &&
+            engine::Approximately(target->Position(), movement->LastTargetPosition())) {
+            // The walk to this opponent where it stands was refused (it is off the navigation
+            // surface) and logged: a new walk would start and be cancelled again every other
+            // frame. Look again next frame without one: the opponent may move, die or be
+            // passed by a nearer one. A dead member stops looking.
+            if (IsAliveMember(member))
+                CallAfterNextFrame(member);
+            return;
+        }
+        movement->m_OnEndMoving.AddListener(
             engine::Bind<&CombatController::OnCharacterReachTarget>(this));
-        member->Move(nearest.Character->GetTransform(), range);
+        member->Move(target, range);
         return;
     }
     if (!fighter->m_DefaultAttack) {

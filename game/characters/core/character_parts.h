@@ -39,6 +39,9 @@ class CharacterMovementBase : public CharacterComponent {
     virtual engine::Transform* LastTarget() const = 0;
     virtual glm::vec3 LastTargetPosition() const = 0;
     virtual float StoppingDistance() const = 0;
+    // Whether the agent refused the last destination (it or the point is off the navigation
+    // surface); a face without an agent never refuses.
+    virtual bool IsDestinationRefused() const { return false; }
     // The walking speed the agent is set to and the character's top speed, for the walk blend
     // of the animation part; a face without an agent reads 0 for both.
     virtual float NavMeshSpeed() const { return 0; }

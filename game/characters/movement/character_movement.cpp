@@ -198,7 +198,7 @@ engine::Routine CharacterMovement::Moving() {
                 TryInvokeCloseEvent();
             glm::vec3 velocity = agent->Velocity();
             if (remaining <= agent->StoppingDistance() &&
-                (glm::dot(velocity, velocity) < m_ZeroVelocitySquare || !agent->HasPath())) {
+                (glm::dot(velocity, velocity) < ZeroVelocitySquare() || !agent->HasPath())) {
                 StopMove(true);
                 co_return;
             }

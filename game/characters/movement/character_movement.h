@@ -58,13 +58,19 @@ class CharacterMovement : public CharacterMovementBase {
     // Remaining path length at which the close event is raised.
     float m_ClosingDistance = 2;
     float m_DefaultStoppingDistance = 0.2f;
-    // Square of value considered as zero velocity.
+    // Square of value considered as zero velocity; read as at least MinZeroVelocitySquare.
     float m_ZeroVelocitySquare = 1e-7f;
     // A knock-back ends when the body's speed is at most this.
     float m_StopSpeed = 0.1f;
     // Ground.
     GroundChecker m_Ground;
 
+    // The authored threshold raised to its minimum (NaN too): at zero or below no velocity would
+    // count as zero and a walk whose agent keeps its path would never complete.
+    float ZeroVelocitySquare() const {
+        return m_ZeroVelocitySquare >= MinZeroVelocitySquare ? m_ZeroVelocitySquare
+                                                             : MinZeroVelocitySquare;
+    }
     bool IsMoving() const override { return m_Moving.Get().IsRunning(); }
     bool IsGrounded() const;
     bool HasClosedTarget() const { return m_HasClosedTarget.Get(); }
@@ -101,6 +107,7 @@ class CharacterMovement : public CharacterMovementBase {
 
     engine::Transform* LastTarget() const override { return m_LastMove.Get().target.Get(); }
     glm::vec3 LastTargetPosition() const override { return m_LastMove.Get().targetPosition; }
+    bool IsDestinationRefused() const override { return m_DestinationRefused.Get(); }
     float StoppingDistance() const override { return m_NavMesh->StoppingDistance(); }
 
     void AddEvents(Framework::GenericEventSystem::EventList list) override;

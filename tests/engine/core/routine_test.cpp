@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/exceptions.h"
@@ -152,6 +154,68 @@ TEST_F(Routines, PhysicsWaitResumesInsideTheNextPhysicsStep) {
     EXPECT_TRUE(Journal().empty());
     PlayerLoop::Step(0.01f);
     EXPECT_EQ(Journal(), (Lines{"physics in step"}));
+}
+
+// Starts one routine from one frame callback, the first time it runs; notes its Update and
+// LateUpdate so the journal shows the phase in which the routine resumes.
+class CallbackStarter : public engine::Behaviour {
+  public:
+    enum class From { Start, Update, FixedUpdate };
+    From from = From::Start;
+
+  protected:
+    void Start() override { Begin(From::Start); }
+    void FixedUpdate() override { Begin(From::FixedUpdate); }
+    void Update() override {
+        Note("update");
+        Begin(From::Update);
+    }
+    void LateUpdate() override { Note("late"); }
+
+  private:
+    bool m_Started = false;
+    static void Note(const std::string& what) {
+        Journal().push_back(what + "@" + std::to_string(Time::FrameCount()));
+    }
+    void Begin(From where) {
+        if (where != from || m_Started)
+            return;
+        m_Started = true;
+        StartRoutine(Waits());
+    }
+    Routine Waits() {
+        Note("begun");
+        co_await engine::NextFrame();
+        Note("resumed");
+    }
+};
+
+TEST_F(Routines, ANextFrameWaitBegunInAFrameCallbackResumesInTheNextFramesRoutinePhase) {
+    struct Case {
+        const char* name;
+        CallbackStarter::From from;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"start",
+         CallbackStarter::From::Start,
+         {"begun@1", "update@1", "late@1", "update@2", "resumed@2", "late@2"}},
+        {"physics step",
+         CallbackStarter::From::FixedUpdate,
+         {"begun@1", "update@1", "late@1", "update@2", "resumed@2", "late@2"}},
+        {"update",
+         CallbackStarter::From::Update,
+         {"update@1", "begun@1", "late@1", "update@2", "resumed@2", "late@2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto* starter = SceneObject::Create("Starter")->AddComponent<CallbackStarter>();
+        starter->from = c.from;
+        Frames(2);
+        EXPECT_EQ(Journal(), c.expected);
+    }
 }
 
 TEST_F(Routines, ConditionWaitIsPolledFromTheNextFrame) {

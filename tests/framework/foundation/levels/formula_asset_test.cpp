@@ -80,11 +80,14 @@ TEST_F(Formulas, PolynomialSumsTheConstantsTimesPowersOfX) {
     });
     ExpectCases(*polynomial, {{2, 17}, {0, 1}, {-1, 2}, {kNaN, kNaN}});
 
-    // A zero constant adds nothing even where x's power has overflowed to infinity.
+    // A zero constant adds nothing even where x's power has overflowed to infinity, but a NaN x
+    // still gives NaN.
     auto* sparse = Make<PolynomialFormula>([](PolynomialFormula& f) {
         f.m_Constants = {5, 0, 0, 0};
     });
-    ExpectCases(*sparse, {{1e20f, 5}, {kInf, 5}, {-kInf, 5}, {3, 5}});
+    ExpectCases(*sparse, {{1e20f, 5}, {kInf, 5}, {-kInf, 5}, {3, 5}, {kNaN, kNaN}});
+    auto* zero = Make<PolynomialFormula>([](PolynomialFormula& f) { f.m_Constants = {0, 0}; });
+    ExpectCases(*zero, {{2, 0}, {kInf, 0}, {kNaN, kNaN}});
     auto* constant = Make<PolynomialFormula>([](PolynomialFormula& f) { f.m_Constants = {4}; });
     ExpectCases(*constant, {{kNaN, 4}, {kInf, 4}});
 }

@@ -123,9 +123,9 @@ TEST_F(NormalLevelResourceTest, StoredLevelsAreOutsideInput) {
         size_t warnings;
     };
     const Case cases[] = {
-        {"zero", std::int32_t{0}, 1, 1},
-        {"negative", std::int32_t{-40}, 1, 1},
-        {"lowest", std::numeric_limits<std::int32_t>::min(), 1, 1},
+        {"zero", std::int32_t{0}, 0, 1},
+        {"negative", std::int32_t{-40}, -40, 1},
+        {"lowest", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<int>::min(), 1},
         {"highest", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<int>::max(), 0},
         {"a float", 4.5f, 3, 1},
         {"a text", std::string("7"), 3, 1},
@@ -150,6 +150,27 @@ TEST_F(NormalLevelResourceTest, StoredLevelsAreOutsideInput) {
         EXPECT_EQ(level->Level(), c.expected);
         EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), c.warnings);
         EXPECT_EQ(m_Log.Count(engine::LogLevel::Error), 0u);
+    }
+}
+
+TEST_F(NormalLevelResourceTest, EveryLevelItSavesLoadsBackUnchanged) {
+    // Upgrade reaches levels below 1 (negative increases) and Save stores them as they are.
+    const int increases[] = {0, 4, -1, -41, std::numeric_limits<int>::min()};
+    for (int increase : increases) {
+        SCOPED_TRACE(increase);
+        engine::Preferences::DeleteAll();
+        NormalLevelResource* saved = Make(1, false, false);
+        saved->Upgrade(increase);
+        const int level = saved->Level();
+        saved->Save();
+        engine::Destroy(saved);
+        engine::PlayerLoop::Step(0.1f);
+
+        NormalLevelResource* loaded = Make(7, false, false);
+        loaded->Load();
+        EXPECT_EQ(loaded->Level(), level);
+        engine::Destroy(loaded);
+        engine::PlayerLoop::Step(0.1f);
     }
 }
 

@@ -92,6 +92,40 @@ TEST_F(ComponentSingletonTest, ASecondInstanceDestroysItself) {
     EXPECT_EQ(Hub::Instance(), first);
 }
 
+TEST_F(ComponentSingletonTest, ARedundantInstanceDestroyedWhileTheFirstLivesLeavesTheFirstStored) {
+    struct Case {
+        const char* name;
+        bool sameScene;  // else the redundant one comes a frame later
+    };
+    const Case cases[] = {{"made with the first", true}, {"made later", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const bool sameScene = c.sameScene;
+        LoadScene("Level", [sameScene] {
+            SceneObject::Create("First")->AddComponent<Hub>();
+            if (sameScene)
+                SceneObject::Create("Second")->AddComponent<Hub>();
+        });
+        if (!sameScene)
+            SceneObject::Create("Second")->AddComponent<Hub>();
+        Frames(1);
+        std::vector<Hub*> live = engine::FindObjectsOfType<Hub>();
+        ASSERT_EQ(live.size(), 1u);
+        Hub* first = live.front();
+        ASSERT_EQ(first->Name(), "First");
+        // The stored slot itself, read without the search that Instance() falls back on.
+        EXPECT_TRUE(Hub::IsAlive());
+        EXPECT_EQ(Hub::Instance(), first);
+        EXPECT_EQ(first->initializations, 1);
+        // It holds the first: once that is gone, nothing is stored.
+        engine::Destroy(first->GetSceneObject());
+        Frames(1);
+        EXPECT_FALSE(Hub::IsAlive());
+    }
+}
+
 TEST_F(ComponentSingletonTest, ReadFromAnEarlierCreationCallbackTheInstanceIsInitialisedOnce) {
     Hub* seen = nullptr;
     LoadScene("Level", [&seen] {

@@ -75,7 +75,8 @@ class SceneLoaderTest : public foundation_test::FoundationTest {
         FoundationTest::SetUp();
         // Three scenes; the level takes three background steps.
         SceneManager::RegisterScene("Menu", [] { engine::SceneObject::Create("MenuThing"); });
-        SceneManager::RegisterScene("Level", [] { engine::SceneObject::Create("LevelThing"); }, 3);
+        SceneManager::RegisterScene(
+            "Level", [] { engine::SceneObject::Create("LevelThing"); }, 3);
         SceneManager::RegisterScene("Shop", [] { engine::SceneObject::Create("ShopThing"); });
         m_Loader = engine::Resources::RegisterAsset<SceneLoader>("sceneLoader");
         m_Loader->m_LogLoading = true;
@@ -86,8 +87,9 @@ class SceneLoaderTest : public foundation_test::FoundationTest {
         m_Journal.Listen(*m_Loader);
     }
 
-    SceneReference* MakeReference(const std::string& name, int buildIndex,
-                                  SceneReference::LoadMode mode = SceneReference::LoadMode::Default) {
+    SceneReference* MakeReference(
+        const std::string& name, int buildIndex,
+        SceneReference::LoadMode mode = SceneReference::LoadMode::Default) {
         auto* reference = engine::DataAsset::Create<SceneReference>(name);
         reference->m_BuildIndex = buildIndex;
         reference->m_LoadMode = mode;
@@ -123,10 +125,10 @@ TEST_F(SceneLoaderTest, PublishesItsEventsAndActions) {
 
     events.clear();
     m_Menu->AddEvents(Kelm::Framework::GenericEventSystem::EventList(events));
-    EXPECT_EQ(events, (std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*>{
-                          &m_Menu->OnLoadingStart, &m_Menu->OnBeforeLoadingEnd,
-                          &m_Menu->OnLoadingEnd, &m_Menu->OnProgress, &m_Menu->OnUnloadingStart,
-                          &m_Menu->OnUnloadingEnd}));
+    EXPECT_EQ(events,
+              (std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*>{
+                  &m_Menu->OnLoadingStart, &m_Menu->OnBeforeLoadingEnd, &m_Menu->OnLoadingEnd,
+                  &m_Menu->OnProgress, &m_Menu->OnUnloadingStart, &m_Menu->OnUnloadingEnd}));
     EXPECT_EQ(foundation_test::ActionNames(foundation_test::PublishedActions(*m_Menu)),
               (Lines{"LoadScene"}));
 
@@ -142,9 +144,9 @@ TEST_F(SceneLoaderTest, PublishesItsEventsAndActions) {
 
 TEST_F(SceneLoaderTest, SynchronousLoadsRaiseTheirEventsInOrder) {
     m_Loader->Load(m_Menu, Mode::Synchronous);
-    EXPECT_EQ(m_Journal.lines, (Lines{"MenuRef LoadingStart", "loader LoadingStart MenuRef",
-                                      "MenuRef BeforeLoadingEnd",
-                                      "loader BeforeLoadingEnd MenuRef"}))
+    EXPECT_EQ(m_Journal.lines,
+              (Lines{"MenuRef LoadingStart", "loader LoadingStart MenuRef",
+                     "MenuRef BeforeLoadingEnd", "loader BeforeLoadingEnd MenuRef"}))
         << "no scene is current: no unloading events";
     EXPECT_EQ(m_Loader->LoadingScene(), m_Menu);
     PlayerLoop::Step(0.1f);
@@ -155,13 +157,12 @@ TEST_F(SceneLoaderTest, SynchronousLoadsRaiseTheirEventsInOrder) {
 
     m_Loader->Load(m_Shop, Mode::Synchronous);
     PlayerLoop::Step(0.1f);
-    EXPECT_EQ(m_Journal.lines,
-              (Lines{"MenuRef UnloadingStart", "loader UnloadingStart MenuRef",
-                     "ShopRef LoadingStart", "loader LoadingStart ShopRef",
-                     "ShopRef BeforeLoadingEnd", "loader BeforeLoadingEnd ShopRef",
-                     // the engine sends the unloaded notice before the loaded one
-                     "MenuRef UnloadingEnd", "loader UnloadingEnd MenuRef", "ShopRef LoadingEnd",
-                     "loader LoadingEnd ShopRef"}));
+    EXPECT_EQ(m_Journal.lines, (Lines{"MenuRef UnloadingStart", "loader UnloadingStart MenuRef",
+                                      "ShopRef LoadingStart", "loader LoadingStart ShopRef",
+                                      "ShopRef BeforeLoadingEnd", "loader BeforeLoadingEnd ShopRef",
+                                      // the engine sends the unloaded notice before the loaded one
+                                      "MenuRef UnloadingEnd", "loader UnloadingEnd MenuRef",
+                                      "ShopRef LoadingEnd", "loader LoadingEnd ShopRef"}));
     EXPECT_EQ(m_Loader->CurrentScene(), m_Shop);
     EXPECT_EQ(m_Loader->PreviousScene(), nullptr) << "cleared by the unloaded notice first";
     EXPECT_EQ(m_Log.Messages(engine::LogLevel::Info),
@@ -196,7 +197,8 @@ TEST_F(SceneLoaderTest, ABackgroundLoadReportsEveryProgressValue) {
 }
 
 TEST_F(SceneLoaderTest, ALoadShortOfReadyReportsProgressEveryFrameAndNeverActivates) {
-    SceneManager::RegisterScene("Far", [] {}, 1000);
+    SceneManager::RegisterScene(
+        "Far", [] {}, 1000);
     SceneReference* far = MakeReference("FarRef", 3);
     StartInMenu();
     m_Loader->Load(far, Mode::Asynchronous);
@@ -298,14 +300,14 @@ TEST_F(SceneLoaderTest, TheDefaultModeFollowsTheLoader) {
         SceneReference::LoadMode mode;
         Mode expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {SceneReference::LoadMode::Default, Mode::Synchronous},
-             {SceneReference::LoadMode::Synchronous, Mode::Synchronous},
-             {SceneReference::LoadMode::Asynchronous, Mode::Asynchronous},
-             {SceneReference::LoadMode::Synchronous_NoDeactivation,
-              Mode::Synchronous_NoDeactivation},
-             {SceneReference::LoadMode::ASynchronous_NoDeactivation,
-              Mode::Asynchronous_NoDeactivation}})
+    for (const Case& c :
+         std::vector<Case>{{SceneReference::LoadMode::Default, Mode::Synchronous},
+                           {SceneReference::LoadMode::Synchronous, Mode::Synchronous},
+                           {SceneReference::LoadMode::Asynchronous, Mode::Asynchronous},
+                           {SceneReference::LoadMode::Synchronous_NoDeactivation,
+                            Mode::Synchronous_NoDeactivation},
+                           {SceneReference::LoadMode::ASynchronous_NoDeactivation,
+                            Mode::Asynchronous_NoDeactivation}})
         EXPECT_EQ(SceneReference::LoaderMode(c.mode, *m_Loader), c.expected);
 }
 

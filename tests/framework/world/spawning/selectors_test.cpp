@@ -44,9 +44,9 @@ TEST_F(SelectorsTest, WeightedIndicesFollowTheAuthoredAndDefaultWeights) {
         std::vector<double> expectedShares;
     };
     const std::vector<Case> cases = {
-        {{1, 0}, 1, 4, {1.0 / 3, 0, 1.0 / 3, 1.0 / 3}},   // defaults beyond the authored weights
-        {{1, 3, 5}, 9, 2, {0.25, 0.75}},                  // only the first listCount weights
-        {{0, -2}, 2, 3, {0, 0, 1}},                       // only positive weights count
+        {{1, 0}, 1, 4, {1.0 / 3, 0, 1.0 / 3, 1.0 / 3}},  // defaults beyond the authored weights
+        {{1, 3, 5}, 9, 2, {0.25, 0.75}},                 // only the first listCount weights
+        {{0, -2}, 2, 3, {0, 0, 1}},                      // only positive weights count
         {{}, 1, 2, {0.5, 0.5}},
     };
     engine::Random::InitState(7);
@@ -71,8 +71,9 @@ TEST_F(SelectorsTest, TheWeightedSelectorIsTheListOfItsWeights) {
     EXPECT_EQ(selector->Count(), 0);
     selector->GetIndex(4);
     ASSERT_EQ(selector->Count(), 4);
-    EXPECT_EQ((std::array<float, 4>{(*selector)[0], (*selector)[1], (*selector)[2], (*selector)[3]}),
-              (std::array<float, 4>{1, 0, 0.5f, 0.5f}));
+    EXPECT_EQ(
+        (std::array<float, 4>{(*selector)[0], (*selector)[1], (*selector)[2], (*selector)[3]}),
+        (std::array<float, 4>{1, 0, 0.5f, 0.5f}));
     EXPECT_THROW((*selector)[4], engine::ArgumentOutOfRangeException);
     EXPECT_THROW((*selector)[-1], engine::ArgumentOutOfRangeException);
 }

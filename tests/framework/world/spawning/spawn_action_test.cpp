@@ -48,7 +48,8 @@ TEST_F(SpawnActionTest, EachCallMakesAFreshRootCopyOfTheTemplate) {
     EXPECT_EQ(engine::ToText(copies[1]->GetTransform()->Position()), "(11.00, 2.00, 3.00)");
     EXPECT_EQ(engine::ToText(copies[2]->GetTransform()->Position()), "(-1.00, -1.00, 0.00)");
     for (SceneObject* copy : copies)
-        EXPECT_TRUE(engine::Approximately(copy->GetTransform()->Rotation(), engine::Euler(0, 0, 45)));
+        EXPECT_TRUE(
+            engine::Approximately(copy->GetTransform()->Rotation(), engine::Euler(0, 0, 45)));
 }
 
 TEST_F(SpawnActionTest, WithoutATemplateNothingIsSpawnedAndDestructionIsAnnounced) {

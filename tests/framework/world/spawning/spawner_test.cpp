@@ -23,8 +23,8 @@ using Kelm::Framework::Spawning::IIndexSelector;
 using Kelm::Framework::Spawning::IPoolable;
 using Kelm::Framework::Spawning::IPositionList;
 using Kelm::Framework::Spawning::IPositionSelector;
-using Kelm::Framework::Spawning::SpawnInfo;
 using Kelm::Framework::Spawning::Spawner;
+using Kelm::Framework::Spawning::SpawnInfo;
 using Kelm::Framework::Spawning::SpawnStage;
 using Kelm::Framework::Spawning::StagingSpawner;
 using Lines = std::vector<std::string>;
@@ -124,9 +124,9 @@ TEST_F(SpawnerTest, TheTemplateComesFromTheSelectorThenTheFixedIndexThenTheFirst
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {true, true, 0, 2, "Red"},     {true, true, 1, 0, "Green"}, {true, true, -1, 2, "Blue"},
-        {true, true, -1, 5, "Red"},    {true, true, 3, 1, "Green"}, {false, true, 0, 2, "Blue"},
-        {true, false, 0, 1, "Green"},  {false, false, 0, -1, "Red"},
+        {true, true, 0, 2, "Red"},    {true, true, 1, 0, "Green"},  {true, true, -1, 2, "Blue"},
+        {true, true, -1, 5, "Red"},   {true, true, 3, 1, "Green"},  {false, true, 0, 2, "Blue"},
+        {true, false, 0, 1, "Green"}, {false, false, 0, -1, "Red"},
     };
     auto* spawner = MakeSpawner<PlainSpawner>();
     auto* selector = engine::DataAsset::Create<FixedIndex>("Fixed");
@@ -179,8 +179,8 @@ TEST_F(SpawnerTest, ThePositionComesFromTheSelectorThenTheSpawnPointThenTheSpawn
 TEST_F(SpawnerTest, ASpawnPlacesTurnsActivatesAndAnnouncesAPooledObject) {
     auto* spawner = MakeSpawner<PlainSpawner>(3, 1);
     std::vector<Spawnee*> announced;
-    spawner->OnSpawn.AddListener(engine::Delegate<void(Spawnee*)>::Callable(
-        [&](Spawnee* s) { announced.push_back(s); }));
+    spawner->OnSpawn.AddListener(
+        engine::Delegate<void(Spawnee*)>::Callable([&](Spawnee* s) { announced.push_back(s); }));
     SpawnInfo info;
     info.m_Spawnable = 1;
     info.m_Position = 2;
@@ -222,9 +222,9 @@ TEST_F(SpawnerTest, PublishesTheFourCommandsThroughTheOverrides) {
     std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*> events;
     auto* staging = MakeSpawner<Staging>();
     staging->AddEvents(Kelm::Framework::GenericEventSystem::EventList(events));
-    EXPECT_EQ(events, (std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*>{
-                          &staging->OnSpawn, &staging->OnCompleteLoops,
-                          &staging->OnCompleteEachLoop}));
+    EXPECT_EQ(events,
+              (std::vector<Kelm::Framework::GenericEventSystem::BaseEvent*>{
+                  &staging->OnSpawn, &staging->OnCompleteLoops, &staging->OnCompleteEachLoop}));
 
     int notices = 0;
     using Handler = Kelm::Framework::GenericEventSystem::IMultipleEventHandler;
@@ -250,9 +250,8 @@ class StagingTest : public SpawnerTest {
         second.m_IdleTime = 2;
         staging->m_Stages = {first, second};
         staging->m_StageLoops = loops;
-        staging->OnSpawn.AddListener(engine::Delegate<void(Spawnee*)>::Callable([this](Spawnee* s) {
-            m_Events.push_back(At() + " " + s->Name());
-        }));
+        staging->OnSpawn.AddListener(engine::Delegate<void(Spawnee*)>::Callable(
+            [this](Spawnee* s) { m_Events.push_back(At() + " " + s->Name()); }));
         staging->OnCompleteEachLoop.AddListener(
             engine::Delegate<void()>::Callable([this] { m_Events.push_back(At() + " loop"); }));
         staging->OnCompleteLoops.AddListener(
@@ -274,8 +273,8 @@ TEST_F(StagingTest, StagesSpawnInOrderOnTheirTimesAndLoop) {
     StartAt();
     staging->RestartSpawning();
     Frames(28, 0.25f);  // the sequence's first update is at 0.25: stage 0 spawns there
-    EXPECT_EQ(m_Events, (Lines{"0.25 Red", "1 Green", "3 loop", "3 Red", "4 Green", "6 loop",
-                               "6 done"}));
+    EXPECT_EQ(m_Events,
+              (Lines{"0.25 Red", "1 Green", "3 loop", "3 Red", "4 Green", "6 loop", "6 done"}));
     EXPECT_FALSE(staging->IsSpawning());
     EXPECT_EQ(staging->CurrentStage(), 0);
 }

@@ -10,9 +10,12 @@
 
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/navigation/navigation.h"
+#include "engine/physics/physics.h"
 #include "game/characters/combat/character_attack.h"
 #include "game/characters/combat/combat_asset_link_testing.h"
 #include "game/characters/combat/combat_controller.h"
+#include "game/characters/movement/character_movement.h"
 #include "tests/game/characters/character_test_support.h"
 
 namespace combat_controller_test {
@@ -200,6 +203,7 @@ class CombatTest : public CharacterTest {
     }
     void NoteDie(Character* c) { Note("die " + c->Name()); }
     void NoteWalk(Character* c) { Note("walk " + c->Name()); }
+    void NoteCancel(Character* c) { Note("cancel " + c->Name()); }
 
   protected:
     CharacterFaction* m_Heroes = nullptr;
@@ -514,6 +518,65 @@ TEST_F(CombatTest, BadMembersAreReportedAndLeftIdle) {
               std::string::npos);
     EXPECT_NE(errors[2].find("engine.InvalidCastException"), std::string::npos) << errors[2];
     EXPECT_EQ(WalkOf(hero)->walks, 0);
+}
+
+// A hero that walks on a real navigation surface (a 10 x 10 floor) against an opponent that
+// may stand off it.
+class OffSurfaceOpponentTest : public CombatTest {
+  protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        engine::SceneObject* floor = engine::SceneObject::Create("Floor");
+        floor->GetTransform()->SetPosition({0, -0.5f, 0});
+        floor->AddComponent<engine::NavMeshSource>()->m_Size = {10, 1, 10};
+        ASSERT_TRUE(engine::SceneObject::Create("Surface")
+                        ->AddComponent<engine::NavMeshSurface>()
+                        ->BuildNavMesh());
+    }
+
+    // As Hero, with the movement part on a navigation agent instead of the straight step.
+    Character* WalkingHero(glm::vec3 position) {
+        Character* hero = Hero("Hero", position, {.health = 100, .power = 20});
+        engine::SceneObject* object = hero->GetSceneObject();
+        object->SetActive(false);
+        auto* body = object->AddComponent<engine::Rigidbody>();
+        body->m_IsKinematic = true;
+        body->m_UseGravity = false;
+        auto* capsule = object->AddComponent<engine::CapsuleCollider>();
+        auto* movement = object->AddComponent<CharacterMovement>();
+        movement->m_NavMesh = object->AddComponent<engine::NavMeshAgent>();
+        movement->m_RigidBody = body;
+        movement->m_Collider = capsule;
+        engine::Destroy(object->GetComponent<StepMovement>());
+        hero->m_Movement = movement;
+        movement->m_OnStartMoving.AddListener(engine::Bind<&CombatTest::NoteWalk>(this));
+        movement->m_OnCancelMoving.AddListener(engine::Bind<&CombatTest::NoteCancel>(this));
+        object->SetActive(true);
+        return hero;
+    }
+};
+
+TEST_F(OffSurfaceOpponentTest, TheWalkIsRefusedOnceAndTheHeroWaitsUntilTheOpponentIsReachable) {
+    Character* hero = WalkingHero({-3, 0, 0});
+    Character* enemy = Enemy("Enemy", {30, 0, 0});
+    WalkOf(enemy)->speed = 0;  // it stays off the surface until moved
+    Frames(1, kFrame);
+    m_Controller->StartFight();
+    Frames(20, kFrame);
+    EXPECT_EQ(Only("walk "), Lines{"walk Hero"});
+    EXPECT_EQ(Only("cancel "), Lines{"cancel Hero"});
+    Lines errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not on a navigation surface"), std::string::npos) << errors[0];
+
+    // Back on the surface (at the height the agent keeps the hero at), the opponent is walked to
+    // and beaten as any reachable one.
+    enemy->GetTransform()->SetPosition({3, hero->GetTransform()->Position().y, 0});
+    RunToEnd();
+    EXPECT_EQ(Only("walk "), (Lines{"walk Hero", "walk Hero"}));
+    EXPECT_TRUE(enemy->Fighter()->IsDead());
+    EXPECT_EQ(Only("end "), Lines{"end [Hero]"});
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 // A fighter destroyed (not killed) mid-fight is never read again: it leaves the lists at the

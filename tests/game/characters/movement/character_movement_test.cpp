@@ -144,6 +144,53 @@ TEST_F(MovementTest, WalksOverTheBridgeAndRaisesCloseThenCompleteThenEnd) {
     EXPECT_EQ(Errors(), 0);
 }
 
+TEST_F(MovementTest, AZeroVelocityThresholdAtOrBelowZeroStillLetsAWalkComplete) {
+    // Once arrived the agent keeps its path at zero velocity: only a positive threshold reads that
+    // as stopped, so the threshold is raised to its minimum.
+    const float thresholds[] = {0.0f, -1.0f, std::nanf("")};
+    for (float threshold : thresholds) {
+        SCOPED_TRACE(threshold);
+        TearDown();
+        SetUp();
+        Character* walker = MakeWalker(kRoomA);
+        m_Movement->m_ZeroVelocitySquare = threshold;
+        EXPECT_EQ(m_Movement->ZeroVelocitySquare(), CharacterMovement::MinZeroVelocitySquare);
+        walker->Move(kRoomA + glm::vec3(3, 0, 0));
+        EXPECT_GT(WalkFrames(200), 0);
+        EXPECT_EQ(Journal(),
+                  (Lines{"start Walker", "close Walker", "complete Walker", "end Walker"}));
+    }
+}
+
+TEST_F(MovementTest, ArrivesWhenThePathLeftIsExactlyTheStoppingDistance) {
+    // "At most": a path left equal to the stopping distance is an arrival, 0 included.
+    const Lines walk{"start Walker", "close Walker", "complete Walker", "end Walker"};
+    {
+        SCOPED_TRACE("stopping distance 0, ordered to where it stands");
+        Character* walker = MakeWalker(kRoomA);
+        walker->Move(Position(), 0.0f);
+        EXPECT_GT(WalkFrames(20), 0);
+        EXPECT_EQ(m_Agent->RemainingDistance(), 0.0f);
+        EXPECT_EQ(Journal(), walk);
+    }
+    {
+        SCOPED_TRACE("the stopping distance is the path left at rest");
+        TearDown();
+        SetUp();
+        Character* walker = MakeWalker(kRoomA);
+        const glm::vec3 destination = kRoomA + glm::vec3(4, 0, 0);
+        walker->Move(destination, 1.0f);
+        ASSERT_GT(WalkFrames(200), 0);
+        const float left = m_Agent->RemainingDistance();
+        ASSERT_GT(left, 0.0f);
+        Journal().clear();
+        walker->Move(destination, left);  // the same point: only the stopping distance changes
+        EXPECT_GT(WalkFrames(20), 0);
+        EXPECT_EQ(m_Agent->RemainingDistance(), left);
+        EXPECT_EQ(Journal(), (Lines{"start Walker", "complete Walker", "end Walker"}));
+    }
+}
+
 TEST_F(MovementTest, TheBridgeIsTheOnlyWayAcross) {
     // The straight line from a corner of room A to a corner of room B leaves the floor: the
     // walker must pass the bridge, so it takes longer than the straight distance needs.

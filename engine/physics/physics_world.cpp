@@ -1,0 +1,606 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/static_state.h"
+#include "engine/core/text.h"
+#include "engine/core/transform.h"
+#include "engine/internal/world.h"
+
+namespace engine::detail {
+
+struct Physics3DDispatch {
+    static void TriggerEnter(Behaviour* b, Collider* other) { b->OnTriggerEnter(other); }
+    static void TriggerStay(Behaviour* b, Collider* other) { b->OnTriggerStay(other); }
+    static void TriggerExit(Behaviour* b, Collider* other) { b->OnTriggerExit(other); }
+    static void CollisionEnter(Behaviour* b, const Collision& c) { b->OnCollisionEnter(c); }
+    static void CollisionStay(Behaviour* b, const Collision& c) { b->OnCollisionStay(c); }
+    static void CollisionExit(Behaviour* b, const Collision& c) { b->OnCollisionExit(c); }
+};
+
+namespace {
+
+struct ObjectInfo {
+    const BodyRec* body = nullptr;
+    bool dynamic = false;
+    bool trigger = false;
+    int layer = 0;
+    bool ours = false;
+};
+
+ObjectInfo InfoOf(const btCollisionObject* object) {
+    ObjectInfo info;
+    if (object->getUserIndex() == kBodyObject) {
+        auto* body = static_cast<const BodyRec*>(object->getUserPointer());
+        info = {body, !body->kinematic, false, body->layer, true};
+    } else if (object->getUserIndex() == kColliderObject) {
+        auto* rec = static_cast<const ColliderRec*>(object->getUserPointer());
+        info = {rec->body, rec->body && !rec->body->kinematic, rec->trigger, rec->layer, true};
+    }
+    return info;
+}
+
+}  // namespace
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a.ours || !b.ours)
+        return true;
+    if (a.body && a.body == b.body)
+        return false;  // a body's own trigger
+    if (!a.body && !b.body)
+        return false;
+    if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic)
+        return false;  // kinematic or static solids only meet dynamic ones
+    return (matrix[a.layer] & (1u << b.layer)) == 0;
+}
+
+bool PhysicsWorld::WantBody(BodyRec& rec) {
+    Rigidbody* rb = rec.rigidbody;
+    SceneObject* object = rb->GetSceneObject();
+    if (!rb->IsAlive() || !object || !object->ActiveInHierarchy())
+        return false;
+    Transform* t = object->GetTransform();
+    std::string problem;
+    if (!std::isfinite(rb->m_Mass) || rb->m_Mass <= 0)
+        problem = fmt::format(
+            "Rigidbody on '{}' has mass {}; it takes no part in physics until "
+            "the mass is positive.",
+            rb->Name(), ToText(rb->m_Mass));
+    else if (!Finite(t->Position()) || !Finite(t->Rotation()))
+        problem = fmt::format(
+            "Rigidbody on '{}' has a non-finite pose; it takes no part in "
+            "physics until the pose is finite.",
+            rb->Name());
+    Report(rec.problem, problem, rb);
+    return problem.empty();
+}
+
+bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
+    Collider* c = rec.collider;
+    SceneObject* object = c->GetSceneObject();
+    body = nullptr;
+    if (!c->IsAlive() || !c->m_Enabled || !object || !object->ActiveInHierarchy())
+        return false;
+    if (Rigidbody* rb = c->AttachedRigidbody()) {
+        body = BodyOf(rb);
+        if (!body || !body->body)
+            return false;  // its body is out (bad mass or pose)
+    }
+    Transform* t = object->GetTransform();
+    glm::vec3 scale = glm::abs(t->LossyScale());
+    ShapeKey key;
+    std::string problem;
+    const auto& type = c->GetType().name;
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        key.kind = ShapeKind::Box;
+        key.a = box->m_Size * scale * 0.5f;
+        if (!(box->m_Size.x > 0 && box->m_Size.y > 0 && box->m_Size.z > 0) || !Finite(key.a))
+            problem = fmt::format("BoxCollider on '{}' has size {}; every side must be positive.",
+                                  c->Name(), ToText(box->m_Size));
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+        key.kind = ShapeKind::Sphere;
+        key.a.x = sphere->m_Radius * std::max({scale.x, scale.y, scale.z});
+        if (!(sphere->m_Radius > 0) || !std::isfinite(key.a.x))
+            problem = fmt::format("SphereCollider on '{}' has radius {}; it must be positive.",
+                                  c->Name(), ToText(sphere->m_Radius));
+    } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+        key.kind = ShapeKind::Capsule;
+        int d = capsule->m_Direction;
+        if (d < 0 || d > 2) {
+            problem = fmt::format("CapsuleCollider on '{}' has direction {}; it must be 0, 1 or 2.",
+                                  c->Name(), d);
+        } else {
+            key.direction = d;
+            float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+            key.a.x = capsule->m_Radius * across;
+            key.a.y = std::max(0.0f, capsule->m_Height * scale[d] * 0.5f - key.a.x);
+            if (!(capsule->m_Radius > 0) || !(capsule->m_Height >= 0) || !Finite(key.a))
+                problem = fmt::format(
+                    "CapsuleCollider on '{}' has radius {} and height {}; the radius must be "
+                    "positive and the height not negative.",
+                    c->Name(), ToText(capsule->m_Radius), ToText(capsule->m_Height));
+        }
+    } else {
+        problem = fmt::format("{} on '{}' has no shape the physics knows.", type, c->Name());
+    }
+    glm::vec3 position = t->TransformPoint(c->m_Center);
+    glm::quat rotation = t->Rotation();
+    if (problem.empty() && (!Finite(position) || !Finite(rotation)))
+        problem = fmt::format(
+            "{} on '{}' has a non-finite pose; it takes no part in physics "
+            "until the pose is finite.",
+            type, c->Name());
+    Report(rec.problem, problem, c);
+    if (!problem.empty())
+        return false;
+    if (!(key == rec.key) || !rec.shape)
+        BuildShape(rec, key);
+    rec.lastPos = position;  // the world pose of the shape, used below
+    rec.lastRot = rotation;
+    return true;
+}
+
+void PhysicsWorld::BuildShape(ColliderRec& rec, const ShapeKey& key) {
+    if (rec.shape)
+        m_Graveyard.push_back(std::move(rec.shape));
+    rec.key = key;
+    switch (key.kind) {
+        case ShapeKind::Box:
+            rec.shape = std::make_unique<btBoxShape>(ToBt(key.a));
+            break;
+        case ShapeKind::Sphere:
+            rec.shape = std::make_unique<btSphereShape>(key.a.x);
+            break;
+        case ShapeKind::Capsule:
+            if (key.direction == 0)
+                rec.shape = std::make_unique<btCapsuleShapeX>(key.a.x, key.a.y * 2.0f);
+            else if (key.direction == 2)
+                rec.shape = std::make_unique<btCapsuleShapeZ>(key.a.x, key.a.y * 2.0f);
+            else
+                rec.shape = std::make_unique<btCapsuleShape>(key.a.x, key.a.y * 2.0f);
+            break;
+        case ShapeKind::None:
+            break;
+    }
+    rec.shape->setMargin(std::min(0.04f, std::max(0.001f, key.a.x * 0.1f)));
+    if (rec.object) {
+        bool wasIn = rec.objectInWorld;
+        RemoveColliderObject(rec);
+        rec.object->setCollisionShape(rec.shape.get());
+        if (wasIn)
+            AddColliderObject(rec);
+    }
+}
+
+void PhysicsWorld::RebuildCompound(BodyRec& rec) {
+    RemoveBody(rec);
+    if (rec.compound)
+        m_Graveyard.push_back(std::move(rec.compound));
+    rec.solids = rec.nextSolids;
+    rec.built.clear();
+    btCollisionShape* shape = nullptr;
+    if (rec.solids.empty()) {
+        if (!rec.placeholder)
+            rec.placeholder = std::make_unique<btSphereShape>(0.05f);
+        shape = rec.placeholder.get();
+    } else {
+        auto compound =
+            std::make_unique<btCompoundShape>(false, static_cast<int>(rec.solids.size()));
+        for (ColliderRec* child : rec.solids) {
+            btTransform local(ToBt(child->relRot), ToBt(child->relPos));
+            compound->addChildShape(local, child->shape.get());
+            rec.built.emplace_back(child, child->shape.get(), child->relPos, child->relRot);
+        }
+        rec.compound = std::move(compound);
+        shape = rec.compound.get();
+    }
+    rec.body->setCollisionShape(shape);
+    ApplyBodyState(rec);  // mass and inertia follow the new shape
+    AddBody(rec);
+    rec.body->setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Sync() {
+    Bullet& bullet = EnsureBullet();
+    // Bodies: in or out, created with their state.
+    for (BodyRec* rec : m_BodyOrder) {
+        rec->nextSolids.clear();
+        if (!WantBody(*rec)) {
+            RemoveBody(*rec);
+            rec->body.reset();
+            rec->solids.clear();
+            rec->built.clear();
+            continue;
+        }
+        Rigidbody* rb = rec->rigidbody;
+        Transform* t = rb->GetTransform();
+        if (!rec->body) {
+            if (!rec->placeholder)
+                rec->placeholder = std::make_unique<btSphereShape>(0.05f);
+            btRigidBody::btRigidBodyConstructionInfo info(rb->m_Mass, nullptr,
+                                                          rec->placeholder.get());
+            rec->body = std::make_unique<btRigidBody>(info);
+            rec->body->setUserIndex(kBodyObject);
+            rec->body->setUserPointer(rec);
+            rec->body->setWorldTransform(btTransform(ToBt(t->Rotation()), ToBt(t->Position())));
+            rec->body->setInterpolationWorldTransform(rec->body->getWorldTransform());
+            rec->lastPos = t->Position();
+            rec->lastRot = t->Rotation();
+            rec->solids.clear();
+            rec->built.clear();
+            rec->layer = rb->GetSceneObject()->Layer();
+            ApplyBodyState(*rec);
+            AddBody(*rec);
+            rec->body->setGravity(rec->gravity && !rec->kinematic ? ToBt(gravity)
+                                                                  : btVector3(0, 0, 0));
+            if (!rec->kinematic) {
+                rec->body->setLinearVelocity(ToBt(*rb->m_PendingVelocity));
+                rec->body->setAngularVelocity(ToBt(*rb->m_PendingAngularVelocity));
+                rec->body->applyCentralForce(ToBt(*rb->m_PendingForce));
+                rec->body->applyTorque(ToBt(*rb->m_PendingTorque));
+                if (*rb->m_PendingSleep)
+                    rec->body->setActivationState(ISLAND_SLEEPING);
+            }
+            rb->m_PendingVelocity = glm::vec3(0.0f);
+            rb->m_PendingAngularVelocity = glm::vec3(0.0f);
+            rb->m_PendingForce = glm::vec3(0.0f);
+            rb->m_PendingTorque = glm::vec3(0.0f);
+            rb->m_PendingSleep = false;
+        } else if (rec->kinematic != rb->m_IsKinematic || rec->gravity != rb->m_UseGravity ||
+                   rec->mass != rb->m_Mass) {
+            ApplyBodyState(*rec);
+        }
+        int layer = rb->GetSceneObject()->Layer();
+        if (layer != rec->layer) {
+            rec->layer = layer;
+            if (rec->inWorld)
+                bullet.world.refreshBroadphaseProxy(rec->body.get());
+        }
+        // Kinematic bodies follow their transforms; a dynamic one follows a transform that code
+        // moved since the body last wrote it.
+        glm::vec3 position = t->Position();
+        glm::quat rotation = t->Rotation();
+        btTransform pose(ToBt(rotation), ToBt(position));
+        if (rec->kinematic) {
+            rec->body->setWorldTransform(pose);
+        } else if (position != rec->lastPos || rotation != rec->lastRot) {
+            rec->body->setWorldTransform(pose);
+            rec->body->setInterpolationWorldTransform(pose);
+            rec->body->activate(true);
+        }
+        rec->lastPos = position;
+        rec->lastRot = rotation;
+        if (rec->inWorld)
+            bullet.world.updateSingleAabb(rec->body.get());
+    }
+
+    // Colliders: shapes, ownership and poses.
+    for (ColliderRec* rec : m_ColliderOrder) {
+        BodyRec* body = nullptr;
+        bool want = WantCollider(*rec, body);
+        bool trigger = rec->collider->IsAlive() && rec->collider->m_IsTrigger;
+        SceneObject* object = rec->collider->GetSceneObject();
+        int layer = object ? object->Layer() : 0;
+        bool ownObject = want && (trigger || !body);
+        bool regroup = rec->body != body || rec->trigger != trigger || rec->layer != layer;
+        if (!ownObject || regroup)
+            RemoveColliderObject(*rec);
+        rec->inWorld = want;
+        rec->body = want ? body : nullptr;
+        rec->trigger = trigger;
+        rec->layer = layer;
+        if (!want)
+            continue;
+        if (!ownObject) {
+            // A solid part of its body's compound.
+            const BodyRec& b = *body;
+            glm::quat bodyRot = b.rigidbody->GetTransform()->Rotation();
+            glm::vec3 bodyPos = b.rigidbody->GetTransform()->Position();
+            glm::quat inverse = glm::inverse(bodyRot);
+            rec->relPos = inverse * (rec->lastPos - bodyPos);
+            rec->relRot = glm::normalize(inverse * rec->lastRot);
+            body->nextSolids.push_back(rec);
+            continue;
+        }
+        if (!rec->object) {
+            rec->object = std::make_unique<btCollisionObject>();
+            rec->object->setUserIndex(kColliderObject);
+            rec->object->setUserPointer(rec);
+            rec->object->setCollisionShape(rec->shape.get());
+        }
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (body)
+            flags =
+                btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rec->object->setCollisionFlags(flags);
+        rec->object->setWorldTransform(btTransform(ToBt(rec->lastRot), ToBt(rec->lastPos)));
+        if (!rec->objectInWorld) {
+            rec->object->forceActivationState(DISABLE_DEACTIVATION);
+            AddColliderObject(*rec);
+        }
+        bullet.world.updateSingleAabb(rec->object.get());
+    }
+
+    // Compounds that changed.
+    for (BodyRec* rec : m_BodyOrder) {
+        if (!rec->body)
+            continue;
+        bool same = rec->built.size() == rec->nextSolids.size();
+        for (size_t i = 0; same && i < rec->nextSolids.size(); ++i) {
+            auto& [child, shape, pos, rot] = rec->built[i];
+            ColliderRec* next = rec->nextSolids[i];
+            same = child == next && shape == next->shape.get() && Near(pos, next->relPos) &&
+                   Near(rot, next->relRot);
+        }
+        if (!same || !rec->inWorld)
+            RebuildCompound(*rec);
+        bullet.world.updateSingleAabb(rec->body.get());
+    }
+    m_Graveyard.clear();
+}
+
+void PhysicsWorld::Step() {
+    if (m_Dispatching)
+        return;
+    Sync();
+    Bullet& bullet = *m_Bullet;
+    for (BodyRec* rec : m_BodyOrder)
+        rec->preVelocity =
+            rec->body && rec->inWorld ? ToGlm(rec->body->getLinearVelocity()) : glm::vec3(0.0f);
+    bullet.world.stepSimulation(Time::FixedDeltaTime(), 0, Time::FixedDeltaTime());
+
+    for (BodyRec* rec : m_BodyOrder) {
+        if (!rec->body || !rec->inWorld || rec->kinematic)
+            continue;
+        const btTransform& pose = rec->body->getWorldTransform();
+        glm::vec3 position = ToGlm(pose.getOrigin());
+        glm::quat rotation = glm::normalize(ToGlm(pose.getRotation()));
+        if (!Finite(position) || !Finite(rotation)) {
+            Log::Error(fmt::format("Rigidbody on '{}' reached a non-finite pose; it is put back "
+                                   "where it was and stopped.",
+                                   rec->rigidbody->Name()),
+                       rec->rigidbody);
+            btTransform back(ToBt(rec->lastRot), ToBt(rec->lastPos));
+            rec->body->setWorldTransform(back);
+            rec->body->setInterpolationWorldTransform(back);
+            rec->body->setLinearVelocity(btVector3(0, 0, 0));
+            rec->body->setAngularVelocity(btVector3(0, 0, 0));
+            continue;
+        }
+        Transform* t = rec->rigidbody->GetTransform();
+        t->SetPositionAndRotation(position, rotation);
+        rec->lastPos = t->Position();
+        rec->lastRot = t->Rotation();
+    }
+
+    // The touching pairs of this step.
+    PairMap current;
+    btDispatcher& dispatcher = *bullet.world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > 0)
+                continue;
+            ColliderRec* c0 = RecOf(manifold->getBody0(), point.m_index0);
+            ColliderRec* c1 = RecOf(manifold->getBody1(), point.m_index1);
+            if (!c0 || !c1 || c0 == c1)
+                continue;
+            bool swap = c1->seq < c0->seq;
+            ColliderRec* a = swap ? c1 : c0;
+            ColliderRec* b = swap ? c0 : c1;
+            PairKey key{a->seq, b->seq, a->trigger || b->trigger};
+            PairData& data = current[key];
+            if (!data.a) {
+                data.a = a;
+                data.b = b;
+                data.velocityA = a->body ? a->body->preVelocity : glm::vec3(0.0f);
+                data.velocityB = b->body ? b->body->preVelocity : glm::vec3(0.0f);
+            }
+            if (key.trigger)
+                continue;
+            glm::vec3 onA = ToGlm(point.getPositionWorldOnA());
+            glm::vec3 onB = ToGlm(point.getPositionWorldOnB());
+            glm::vec3 normal = ToGlm(point.m_normalWorldOnB);  // from body1 towards body0
+            if (swap)
+                data.contacts.push_back({onB, onA, -normal, point.getDistance()});
+            else
+                data.contacts.push_back({onA, onB, normal, point.getDistance()});
+        }
+    }
+    m_Previous.swap(current);  // current now holds the previous step's pairs
+    ++m_Dispatching;
+    struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{m_Dispatching};
+    Dispatch(current);
+}
+
+namespace {
+
+// The live behaviours that hear about a collider: on its object, then on its body's object.
+std::vector<Ref<Behaviour>> Receivers(const Collider* c) {
+    std::vector<Ref<Behaviour>> out;
+    auto add = [&out](const SceneObject* object) {
+        for (int i = 0; i < object->ComponentCount(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(object->GetComponentAt(i)))
+                out.emplace_back(b);
+    };
+    if (!IsAlive(c) || !c->GetSceneObject())
+        return out;
+    add(c->GetSceneObject());
+    Rigidbody* body = c->AttachedRigidbody();
+    if (body && body->GetSceneObject() != c->GetSceneObject())
+        add(body->GetSceneObject());
+    return out;
+}
+
+template <class F>
+void Notify(const Collider* c, F&& call) {
+    for (const Ref<Behaviour>& ref : Receivers(c)) {
+        Behaviour* b = ref.Get();
+        if (!b || !b->IsActiveAndEnabled() || World::IsPendingDestroy(b))
+            continue;
+        World::Guarded(b, [&] { call(b); });
+    }
+}
+
+Collision About(const PairData& pair, bool forA, bool withContacts) {
+    Collision c;
+    ColliderRec* other = forA ? pair.b : pair.a;
+    c.collider = other->collider;
+    c.rigidbody = other->collider->AttachedRigidbody();
+    c.transform = c.rigidbody ? c.rigidbody->GetTransform() : other->collider->GetTransform();
+    c.relativeVelocity = forA ? pair.velocityB - pair.velocityA : pair.velocityA - pair.velocityB;
+    if (withContacts)
+        for (const PairContact& p : pair.contacts)
+            c.contacts.push_back(forA ? ContactPoint{p.pointOnB, p.normalBtoA, p.distance}
+                                      : ContactPoint{p.pointOnA, -p.normalBtoA, p.distance});
+    return c;
+}
+
+}  // namespace
+
+void PhysicsWorld::Dispatch(const PairMap& previous) {
+    enum Phase { Exit, Enter, Stay };
+    using Notice = std::tuple<Collider*, Collider*, PairData>;
+    std::vector<std::tuple<Phase, PairKey, Notice>> notices;
+    auto add = [&notices](Phase phase, const PairKey& key, const PairData& data) {
+        notices.emplace_back(phase, key, Notice{data.a->collider, data.b->collider, data});
+    };
+    for (const auto& [key, data] : previous)
+        if (!m_Previous.contains(key))
+            add(Exit, key, data);
+    for (const auto& [key, data] : m_Previous)
+        if (!previous.contains(key))
+            add(Enter, key, data);
+    for (const auto& [key, data] : m_Previous)
+        if (previous.contains(key))
+            add(Stay, key, data);
+
+    auto registered = [this](Collider* c, uint64_t seq) {
+        auto it = m_Colliders.find(c);
+        return it != m_Colliders.end() && it->second->seq == seq;
+    };
+    for (const auto& [phase, key, notice] : notices) {
+        // Pairs of a collider released meanwhile were forgotten with it: look up before use.
+        if (!registered(std::get<0>(notice), key.a) || !registered(std::get<1>(notice), key.b))
+            continue;
+        const PairData& data = std::get<2>(notice);
+        Collider* a = data.a->collider;
+        Collider* b = data.b->collider;
+        if (!a->IsAlive() || !b->IsAlive())
+            continue;
+        if (key.trigger) {
+            auto send = [phase](Behaviour* r, Collider* other) {
+                if (phase == Exit)
+                    Physics3DDispatch::TriggerExit(r, other);
+                else if (phase == Enter)
+                    Physics3DDispatch::TriggerEnter(r, other);
+                else
+                    Physics3DDispatch::TriggerStay(r, other);
+            };
+            Ref<Collider> refA(a), refB(b);
+            Notify(a, [&](Behaviour* r) {
+                if (refB)
+                    send(r, refB.Get());
+            });
+            Notify(b, [&](Behaviour* r) {
+                if (refA)
+                    send(r, refA.Get());
+            });
+        } else {
+            Collision forA = About(data, true, phase != Exit);
+            Collision forB = About(data, false, phase != Exit);
+            auto send = [phase](Behaviour* r, const Collision& c) {
+                if (phase == Exit)
+                    Physics3DDispatch::CollisionExit(r, c);
+                else if (phase == Enter)
+                    Physics3DDispatch::CollisionEnter(r, c);
+                else
+                    Physics3DDispatch::CollisionStay(r, c);
+            };
+            Notify(a, [&](Behaviour* r) { send(r, forA); });
+            Notify(b, [&](Behaviour* r) { send(r, forB); });
+        }
+    }
+}
+
+void PhysicsWorld::Query(const glm::vec3& center, float radius, int mask,
+                         QueryTriggerInteraction triggers, std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) {
+        Log::Error(
+            fmt::format("Physics.OverlapSphere: centre {} and radius {} find nothing; the "
+                        "radius must be positive and both finite.",
+                        ToText(center), ToText(radius)));
+        return;
+    }
+    Sync();
+    bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                       (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+
+    struct Callback final : btCollisionWorld::ContactResultCallback {
+        PhysicsWorld* world = nullptr;
+        const btCollisionObject* probe = nullptr;
+        std::vector<ColliderRec*> hits;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_collisionFilterGroup != 0;
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                                 int index0, const btCollisionObjectWrapper* w1, int,
+                                 int index1) override {
+            if (cp.getDistance() > 0)
+                return 0;
+            bool probeFirst = w0->getCollisionObject() == probe;
+            const btCollisionObject* other =
+                probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+            if (ColliderRec* rec = world->RecOf(other, probeFirst ? index1 : index0))
+                hits.push_back(rec);
+            return 0;
+        }
+    } callback;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    callback.world = this;
+    callback.probe = &probe;
+    m_Bullet->world.contactTest(&probe, callback);
+
+    std::sort(callback.hits.begin(), callback.hits.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->seq < y->seq; });
+    callback.hits.erase(std::unique(callback.hits.begin(), callback.hits.end()),
+                        callback.hits.end());
+    for (ColliderRec* rec : callback.hits) {
+        if (!rec->inWorld || (rec->trigger && !hitTriggers))
+            continue;
+        if ((static_cast<uint32_t>(mask) & (1u << rec->layer)) == 0)
+            continue;
+        out.push_back(rec->collider);
+    }
+}
+
+namespace {
+const bool s_Registered =
+    StaticState::Register("engine.Physics", [] { PhysicsWorld::Get().ResetSettings(); });
+}  // namespace
+
+}  // namespace engine::detail
