@@ -88,8 +88,8 @@ void VerritGameAnalytics::OnStartLevel(const std::string& levelName) {
 
 void VerritGameAnalytics::OnLevelSuccessFinished(const std::string& levelName) {
     Report("Complete " + levelName);
-    engine::ReportingServices::Analytics().AddProgressionEvent(
-        engine::ProgressionStatus::Complete, levelName);
+    engine::ReportingServices::Analytics().AddProgressionEvent(engine::ProgressionStatus::Complete,
+                                                               levelName);
     engine::Log::Info("[VerritGameAnalytics] OnLevelSuccessFinished : " + levelName);
 }
 

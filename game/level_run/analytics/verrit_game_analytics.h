@@ -10,7 +10,8 @@
 #include "framework/world/asset_events/asset_event.h"
 #include "framework/world/levels/infinite_level_list.h"
 
-class VerritGameAnalytics : public Kelm::Framework::Singletons::ComponentSingleton<VerritGameAnalytics> {
+class VerritGameAnalytics
+    : public Kelm::Framework::Singletons::ComponentSingleton<VerritGameAnalytics> {
   public:
     engine::Ref<Kelm::Framework::AssetEvents::AssetEvent<>> m_OnLevelStartEvent;
     engine::Ref<Kelm::Framework::AssetEvents::AssetEvent<>> m_OnLevelSuccessEvent;

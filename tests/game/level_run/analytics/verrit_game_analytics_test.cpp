@@ -108,9 +108,16 @@ class VerritGameAnalyticsTest : public foundation_test::ResourceTest {
 };
 
 TEST_F(VerritGameAnalyticsTest, LevelNamesHaveAtLeastThreeDigits) {
-    const std::vector<std::pair<int, std::string>> cases = {
-        {1, "001"}, {7, "007"}, {42, "042"}, {999, "999"}, {1000, "1000"}, {1234, "1234"},
-        {2147483647, "2147483647"}, {0, "000"}, {-7, "-007"}, {-2147483647 - 1, "-2147483648"}};
+    const std::vector<std::pair<int, std::string>> cases = {{1, "001"},
+                                                            {7, "007"},
+                                                            {42, "042"},
+                                                            {999, "999"},
+                                                            {1000, "1000"},
+                                                            {1234, "1234"},
+                                                            {2147483647, "2147483647"},
+                                                            {0, "000"},
+                                                            {-7, "-007"},
+                                                            {-2147483647 - 1, "-2147483648"}};
     for (const auto& [number, name] : cases)
         EXPECT_EQ(VerritGameAnalytics::LevelName(number), name) << number;
 }
@@ -125,13 +132,16 @@ TEST_F(VerritGameAnalyticsTest, LevelEventsAreReportedInOrderWithTheLevelName) {
         std::string log;
     };
     const std::vector<Case> cases = {
-        {6, &VerritGameAnalyticsTest::m_Start,
+        {6,
+         &VerritGameAnalyticsTest::m_Start,
          {"attribution Start 007", "analytics progression Start 007"},
          "[VerritGameAnalytics] OnStartLevel : 007"},
-        {999, &VerritGameAnalyticsTest::m_Success,
+        {999,
+         &VerritGameAnalyticsTest::m_Success,
          {"attribution Complete 1000", "analytics progression Complete 1000"},
          "[VerritGameAnalytics] OnLevelSuccessFinished : 1000"},
-        {0, &VerritGameAnalyticsTest::m_Lose,
+        {0,
+         &VerritGameAnalyticsTest::m_Lose,
          {"attribution Failed 001", "analytics progression Fail 001"},
          "[VerritGameAnalytics] OnLevelFailedFinished : 001"},
     };
@@ -170,7 +180,8 @@ TEST_F(VerritGameAnalyticsTest, DisabledReporterStopsListening) {
     EXPECT_TRUE(m_Journal->lines.empty());
     reporter->SetEnabled(true);
     m_Start->Invoke();
-    EXPECT_EQ(m_Journal->lines, (Lines{"attribution Start 001", "analytics progression Start 001"}));
+    EXPECT_EQ(m_Journal->lines,
+              (Lines{"attribution Start 001", "analytics progression Start 001"}));
 }
 
 TEST_F(VerritGameAnalyticsTest, ShopPurchaseAndRestartReports) {
@@ -201,8 +212,7 @@ TEST_F(VerritGameAnalyticsTest, MissingLevelListIsReportedByTheRaise) {
     m_Journal->lines.clear();
     m_Start->Invoke();
     EXPECT_TRUE(m_Journal->lines.empty());
-    EXPECT_GE(m_Log.Count(engine::LogLevel::Exception) + m_Log.Count(engine::LogLevel::Error),
-              1u);
+    EXPECT_GE(m_Log.Count(engine::LogLevel::Exception) + m_Log.Count(engine::LogLevel::Error), 1u);
 }
 
 }  // namespace
