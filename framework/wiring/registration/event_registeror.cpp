@@ -83,6 +83,7 @@ void EventRegisteror::RegisterEvent(IMultipleEventHandler* handler, int32_t acti
         const auto hook = engine::MakeRc<EventUnregisteror>(
             event, action, dynamic_cast<engine::Object*>(publisher));
         handler->AddOnDestroy(EventUnregisteror::Subscription(hook));
+        m_Hooks->push_back({dynamic_cast<engine::Object*>(handler), hook});
     } catch (...) {
         LogRecordFailure("registeration", handler, actionIndex, publisher, eventIndex);
     }
@@ -91,14 +92,32 @@ void EventRegisteror::RegisterEvent(IMultipleEventHandler* handler, int32_t acti
 void EventRegisteror::UnregisterEvent(IMultipleEventHandler* handler, int32_t actionIndex,
                                       IMultipleEvent* publisher, int32_t eventIndex) {
     try {
-        // A new action object, equal to the one added at registration. The hook made then stays
-        // subscribed.
+        // A new action object, equal to the one added at registration; the hook made then is
+        // taken back with it.
         const engine::Rc<BaseAction> action = GetActionReference(handler, actionIndex);
         BaseEvent* event = GetEventReference(publisher, eventIndex);
-        if (action && event != nullptr)
+        if (action && event != nullptr) {
             event->RemoveListener(*action);
+            TakeBackHook(handler, event, *action);
+        }
     } catch (...) {
         LogRecordFailure("unregisteration", handler, actionIndex, publisher, eventIndex);
+    }
+}
+
+void EventRegisteror::TakeBackHook(IMultipleEventHandler* handler, BaseEvent* event,
+                                   const BaseAction& action) {
+    std::vector<Hook>& hooks = *m_Hooks;
+    const auto* owner = dynamic_cast<engine::Object*>(handler);
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        const Hook& entry = hooks[i];
+        if (entry.handler.Get() != owner || entry.hook->Event() != event ||
+            !entry.hook->Action()->Equals(action))
+            continue;
+        const engine::Rc<EventUnregisteror> hook = entry.hook;
+        hooks.erase(hooks.begin() + static_cast<std::ptrdiff_t>(i));
+        handler->RemoveOnDestroy(EventUnregisteror::Subscription(hook));
+        return;
     }
 }
 

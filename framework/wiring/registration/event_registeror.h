@@ -7,9 +7,11 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/rc.h"
+#include "engine/core/transient.h"
 #include "framework/events/base_event.h"
 #include "framework/events/custom_action.h"
 #include "framework/events/multiple_event.h"
+#include "framework/wiring/registration/event_unregisteror.h"
 #include "framework/wiring/registration/register_data.h"
 
 namespace Kelm::Framework::GenericEventSystem {
@@ -53,6 +55,17 @@ class EventRegisteror : public engine::Behaviour {
     BaseEvent* GetEventReference(IMultipleEvent* publisher, int32_t eventIndex) const;
 
     static void ResetLists();
+
+    // The destruction hooks this registeror subscribed, with their action owner: unregistering a
+    // record takes its hook back, so enabling and disabling a registeror again and again (a
+    // pooled chunk, a reloaded scene wired to a data asset's action) leaves nothing behind on
+    // the owner's destruction notice.
+    struct Hook {
+        engine::Ref<engine::Object> handler;
+        engine::Rc<EventUnregisteror> hook;
+    };
+    void TakeBackHook(IMultipleEventHandler* handler, BaseEvent* event, const BaseAction& action);
+    engine::Transient<std::vector<Hook>> m_Hooks;
 
     // Scratch lists shared by every registeror and reused by every resolution. A resolution is
     // not re-entrant: a publisher's AddEvents or AddActions must not itself resolve wiring.

@@ -78,3 +78,21 @@ void DitanceLogger::Log() {
     }
     engine::Log::Info(engine::ToText(glm::distance(first->Position(), second->Position())), this);
 }
+
+namespace Kelm::Quillmarch::Test::CharacterSpawning {
+
+void RoomSpawnerTest::TestSpawn() {
+    auto* spawner = m_Spawner.Get();
+    if (spawner == nullptr) {
+        engine::Log::Error("RoomSpawnerTest: m_Spawner is not set; nothing is spawned.", this);
+        return;
+    }
+    spawner->SpawnFor(m_ChunkInfo);
+}
+
+void RoomSpawnerTest::AddActions(Framework::GenericEventSystem::ActionList list) {
+    EventableBehaviour::AddActions(list);
+    list.Add(engine::Bind<&RoomSpawnerTest::TestSpawn>(this));
+}
+
+}  // namespace Kelm::Quillmarch::Test::CharacterSpawning

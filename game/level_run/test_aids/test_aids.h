@@ -1,8 +1,9 @@
 #pragma once
 // Small components a designer uses to try parts of the game by hand in a test scene: play a
 // character's animations through events, start attacks, walk a character to a point and log the
-// distance between two objects. Their public operations are the entries a designer triggers
-// (there is no editor menu here) and, where published, they are reachable from wiring.
+// distance between two objects, and spawn a room's encounter. Their public operations are the
+// entries a designer triggers (there is no editor menu here) and, where published, they are
+// reachable from wiring.
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -11,6 +12,8 @@
 #include "game/characters/combat/melee_attack.h"
 #include "game/characters/core/character.h"
 #include "game/characters/core/character_interfaces.h"
+#include "game/level_run/level_generation/level_chunk.h"
+#include "game/level_run/spawning/chunk_character_spawner.h"
 
 namespace Kelm::Quillmarch::Test::CharacterControlling {
 
@@ -73,3 +76,20 @@ class DitanceLogger : public engine::Behaviour {
     // Writes the distance between the two positions to the log at info level.
     void Log();
 };
+
+namespace Kelm::Quillmarch::Test::CharacterSpawning {
+
+// Entry "Test Spawn".
+class RoomSpawnerTest : public Framework::GenericEventSystem::EventableBehaviour {
+  public:
+    engine::Ref<Quillmarch::CharacterSpawning::ChunkCharacterSpawner> m_Spawner;
+    LevelGeneration::ChunkInfo m_ChunkInfo;
+
+    // Spawns the encounter the spawner gives the chunk info, exactly as a room would.
+    void TestSpawn();
+
+    // [0] TestSpawn.
+    void AddActions(Framework::GenericEventSystem::ActionList list) override;
+};
+
+}  // namespace Kelm::Quillmarch::Test::CharacterSpawning

@@ -66,25 +66,28 @@ TEST_F(WiringTest, EnableeReregistersOnEveryEnableLeavingOneListener) {
     EXPECT_EQ(Journal(), (Lines{"Lamp.Take 2"}));
 }
 
-TEST_F(WiringTest, EveryRegistrationAddsOneHookThatUnregisteringLeaves) {
+// Mended: unregistering takes the record's hook back, so a registeror enabled again and again
+// keeps one hook on the action owner's destruction notice instead of one per enable (a data
+// asset's notice would otherwise grow with every pooled chunk and every reloaded scene).
+TEST_F(WiringTest, EveryRegistrationAddsOneHookThatUnregisteringTakesBack) {
     auto* publisher = Make<Publisher>("Door");
     auto* handler = Make<CountingHandler>("Lamp");
     auto* registeror = MakeRegisteror<EnableeEventRegisteror>({Record(handler, 1, publisher, 0)});
     EXPECT_EQ(handler->HookCount(), 1u);
 
     registeror->SetEnabled(false);
+    EXPECT_EQ(handler->HookCount(), 0u);
     registeror->SetEnabled(true);
     registeror->SetEnabled(false);
     registeror->SetEnabled(true);
-    EXPECT_EQ(handler->HookCount(), 3u);
+    EXPECT_EQ(handler->HookCount(), 1u);
 
-    // Three hooks each remove one equal listener: the registeror's and two added by hand.
-    publisher->OnValue.AddListener(engine::Bind<&CountingHandler::Take>(handler));
+    // The one hook removes one equal listener, the registeror's; one added by hand stays.
     publisher->OnValue.AddListener(engine::Bind<&CountingHandler::Take>(handler));
     handler->FireNotice(handler);
     EXPECT_EQ(handler->HookCount(), 0u);
     publisher->OnValue.Invoke(3);
-    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(Journal().size(), 1u);
     EXPECT_TRUE(m_Log.Entries().empty());
 }
 

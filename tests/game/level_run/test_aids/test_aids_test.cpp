@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/data_asset.h"
 #include "engine/core/scene_object.h"
 #include "framework/wiring/registration/event_registeror.h"
 #include "framework/wiring/registration/register_data.h"
+#include "game/level_run/spawning/character_spawner.h"
 #include "tests/game/characters/character_test_support.h"
 
 namespace {
@@ -153,6 +155,71 @@ TEST_F(TestAidsTest, UnsetReferencesAreLoggedAndSkipped) {
     engine::SceneObject::Create("Aid3")->AddComponent<DitanceLogger>()->Log();
     EXPECT_EQ(Errors().size(), 3u);
     EXPECT_TRUE(m_Log.Messages(engine::LogLevel::Info).empty());
+}
+
+struct SpawnCounter {
+    void Spawned(Kelm::Quillmarch::CharacterControlling::Character*, glm::vec3) { ++spawned; }
+    int spawned = 0;
+};
+
+// The room spawn aid spawns what a room of its chunk info would, from its entry and from wiring.
+TEST_F(TestAidsTest, RoomSpawnerTestSpawnsTheEncounterOfItsChunkInfo) {
+    using namespace Kelm::Quillmarch::CharacterSpawning;
+    using Kelm::Quillmarch::LevelGeneration::ChunkMode;
+    auto* ground = engine::DataAsset::Create<SpawnPointTag>("Ground");
+    engine::SceneObject* enemyObject = engine::SceneObject::CreateTemplate("Enemy");
+    auto* enemy = enemyObject->AddComponent<Kelm::Quillmarch::CharacterControlling::Character>();
+    enemy->m_Fighter = enemyObject->AddComponent<character_test::NotedFighter>();
+    enemy->m_Movement = enemyObject->AddComponent<character_test::FakeMovement>();
+    enemy->m_CharacterAnimationController =
+        enemyObject->AddComponent<character_test::FakeAnimation>();
+    enemy->m_Vfx = enemyObject->AddComponent<character_test::NotedVFX>();
+    auto encounter = [&](int count) {
+        auto* data = engine::DataAsset::Create<EncounterSpawnData>("Encounter");
+        for (int i = 0; i < count; ++i)
+            data->m_Characters.push_back({enemy, ground});
+        return data;
+    };
+    auto* table = engine::DataAsset::Create<LevelSpawnData>("Table");
+    table->m_Encounters = {encounter(1), encounter(2)};
+    table->m_EndEncounter = encounter(3);
+    auto* link = engine::DataAsset::Create<SelectedSpawnDataAsset>("Selected");
+    engine::SceneObject* sceneData = engine::SceneObject::Create("SpawnData");
+    sceneData->SetActive(false);
+    auto* selected = sceneData->AddComponent<SelectedSpawnData>();
+    selected->m_SpawnData = table;
+    selected->m_Asset = link;
+    sceneData->SetActive(true);
+
+    engine::SceneObject* room = engine::SceneObject::Create("Room");
+    auto* spawner = room->AddComponent<CharacterSpawner>();
+    auto* point = engine::SceneObject::Create("Point")->AddComponent<SpawnPoint>();
+    point->m_SpawnTag = ground;
+    spawner->m_SpawnPoints.emplace_back(point);
+    auto* chunkSpawner = room->AddComponent<ChunkCharacterSpawner>();
+    chunkSpawner->m_SpawnData = link;
+    chunkSpawner->m_Spawner = spawner;
+    SpawnCounter counter;
+    spawner->m_OnSpawnCharacter.AddListener(engine::Bind<&SpawnCounter::Spawned>(&counter));
+    int& spawned = counter.spawned;
+
+    auto* aid = engine::SceneObject::Create("Aid")
+                    ->AddComponent<Kelm::Quillmarch::Test::CharacterSpawning::RoomSpawnerTest>();
+    aid->m_Spawner = chunkSpawner;
+    aid->m_ChunkInfo = {ChunkMode::Normal, 3};  // the second encounter room
+    aid->TestSpawn();
+    EXPECT_EQ(spawned, 2);
+
+    spawner->DestroyAllCharacters();
+    spawned = 0;
+    aid->m_ChunkInfo = {ChunkMode::End, 6};
+    Probe* probe = engine::SceneObject::Create("Pinger")->AddComponent<Probe>();
+    engine::SceneObject* wiring = engine::SceneObject::Create("Wiring");
+    wiring->SetActive(false);
+    wiring->AddComponent<EnableeEventRegisteror>()->m_Registers = {Record(aid, 0, probe, 0)};
+    wiring->SetActive(true);
+    probe->OnPing.Invoke();
+    EXPECT_EQ(spawned, 3) << "the end encounter, through the published TestSpawn";
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The level's outcome: the player joins the fight at the level start; the boss fight is told
+// apart from other fights; the level is won by the first fight won after the end zone, once.
+#include <gtest/gtest.h>
+
+#include "engine/core/data_asset.h"
+#include "engine/core/delegate.h"
+#include "engine/core/scene_object.h"
+#include "game/characters/combat/fight_victory_decider.h"
+#include "game/level_run/flow/level_flow.h"
+#include "tests/game/characters/character_test_support.h"
+
+namespace level_flow_test {
+namespace {
+
+using character_test::FakeAnimation;
+using character_test::FakeMovement;
+using character_test::NotedFighter;
+using character_test::NotedVFX;
+using engine_test::Lines;
+using Kelm::Framework::AssetEvents::AssetEvent;
+using Kelm::Framework::ZoneManaging::ZoneTriggerTagEvent;
+using namespace Kelm::Quillmarch::CharacterControlling;
+using namespace Kelm::Quillmarch::LevelFlow;
+
+class FlowTest : public engine_test::EngineTest {
+  public:
+    void SetUp() override {
+        EngineTest::SetUp();
+        players = engine::DataAsset::Create<CharacterFaction>("Players");
+        enemies = engine::DataAsset::Create<CharacterFaction>("Enemies");
+        players->m_Opponents = {enemies};
+        enemies->m_Opponents = {players};
+        win = engine::DataAsset::Create<AssetEvent<>>("Fight win");
+        lose = engine::DataAsset::Create<AssetEvent<>>("Fight lose");
+        win->m_LogOnInvoke = lose->m_LogOnInvoke = false;
+        controllerLink = engine::DataAsset::Create<CombatControllerAsset>("Combat link");
+        engine::SceneObject* combat = engine::SceneObject::Create("Combat");
+        combat->SetActive(false);
+        controller = combat->AddComponent<CombatController>();
+        auto* link = combat->AddComponent<CombatControllerLink>();
+        link->m_Controller = controller;
+        link->m_ControllerAsset = controllerLink;
+        auto* decider =
+            combat->AddComponent<Kelm::Quillmarch::CombatManaging::FightVictoryDecider>();
+        decider->m_CombatController = controller;
+        decider->m_PlayerFaction = players;
+        decider->m_OnFightWin = win;
+        decider->m_OnFightLose = lose;
+        combat->SetActive(true);
+    }
+    Character* Make(const std::string& name, CharacterFaction* faction) {
+        engine::SceneObject* object = engine::SceneObject::Create(name);
+        object->SetActive(false);
+        auto* character = object->AddComponent<Character>();
+        character->m_Faction = faction;
+        character->m_Fighter = object->AddComponent<NotedFighter>();
+        character->m_Movement = object->AddComponent<FakeMovement>();
+        character->m_CharacterAnimationController = object->AddComponent<FakeAnimation>();
+        character->m_Vfx = object->AddComponent<NotedVFX>();
+        object->SetActive(true);
+        return character;
+    }
+    // The start and the end of a fight as the controller reports them (the victory decider
+    // turns the end into the win or lose event).
+    void Fight(Character* player, std::vector<Character*> opponents, bool playerWins) {
+        controller->m_Opponents.clear();
+        for (Character* opponent : opponents)
+            controller->m_Opponents.emplace_back(opponent);
+        controller->OnStartFight.Invoke();
+        CharacterList winners;
+        if (playerWins)
+            winners.push_back(player);
+        else
+            winners = std::move(opponents);
+        controller->OnEndFight.Invoke(winners);
+    }
+    void Note(const std::string& what) { notes.push_back(what); }
+    void LevelWon() { Note("level won"); }
+    void BossStart() { Note("boss start"); }
+    void BossEnd() { Note("boss end"); }
+    void BossWin() { Note("boss win"); }
+    void BossLose() { Note("boss lose"); }
+
+    Lines notes;
+    CharacterFaction* players = nullptr;
+    CharacterFaction* enemies = nullptr;
+    AssetEvent<>* win = nullptr;
+    AssetEvent<>* lose = nullptr;
+    CombatControllerAsset* controllerLink = nullptr;
+    CombatController* controller = nullptr;
+};
+
+TEST_F(FlowTest, ThePlayerJoinsTheFightAtTheLevelStart) {
+    auto* start = engine::DataAsset::Create<AssetEvent<>>("Level start");
+    auto* playerLink = engine::DataAsset::Create<CharacterAsset>("Player link");
+    Character* player = Make("Player", players);
+    playerLink->ForceLink(player);
+    engine::SceneObject* object = engine::SceneObject::Create("Assigner");
+    object->SetActive(false);
+    auto* assigner = object->AddComponent<CombatPlayerAssigner>();
+    assigner->m_CombatController = controllerLink;
+    assigner->m_Player = playerLink;
+    assigner->m_OnLevelStart = start;
+    object->SetActive(true);
+    start->Invoke();
+    ASSERT_EQ(controller->Characters().size(), 1u);
+    EXPECT_EQ(controller->Characters()[0].Get(), player);
+    object->SetActive(false);
+    start->Invoke();
+    EXPECT_EQ(controller->Characters().size(), 1u);
+}
+
+// Mended: entering the end zone several times (several colliders, or walking in and out) waits
+// for one fight result with one pair of listeners, so one won fight is one won level. A fight
+// won before the zone is ignored; a lost fight there only ends the wait.
+TEST_F(FlowTest, OneEndZoneEntryIsOneWinWhateverTheEntries) {
+    engine::SceneObject* object = engine::SceneObject::Create("End zone");
+    object->SetActive(false);
+    auto* zone = object->AddComponent<ZoneTriggerTagEvent>();
+    auto* notifier = object->AddComponent<LevelWinNotifier>();
+    notifier->m_EndZone = zone;
+    notifier->m_OnFightWin = win;
+    notifier->m_OnFightLose = lose;
+    notifier->OnNotifyLevelWin.AddListener(engine::Bind<&FlowTest::LevelWon>(this));
+    object->SetActive(true);
+    Character* player = Make("Player", players);
+
+    Fight(player, {Make("Early", enemies)}, true);
+    EXPECT_TRUE(notes.empty()) << "a win before the end zone is ignored";
+
+    for (int i = 0; i < 3; ++i)
+        zone->OnTargetTagEnterTrigger.Invoke(player->GetTransform());
+    EXPECT_TRUE(notifier->IsWaiting());
+    Fight(player, {Make("Guard", enemies)}, false);
+    EXPECT_TRUE(notes.empty()) << "a loss only ends the wait";
+    EXPECT_FALSE(notifier->IsWaiting());
+
+    zone->OnTargetTagEnterTrigger.Invoke(player->GetTransform());
+    zone->OnTargetTagEnterTrigger.Invoke(player->GetTransform());
+    Fight(player, {Make("Boss", enemies)}, true);
+    Fight(player, {Make("Straggler", enemies)}, true);
+    EXPECT_EQ(notes, Lines{"level won"});
+
+    // Disabled while waiting: the listeners go, a later win reports nothing.
+    zone->OnTargetTagEnterTrigger.Invoke(player->GetTransform());
+    object->SetActive(false);
+    Fight(player, {Make("Late", enemies)}, true);
+    EXPECT_EQ(notes, Lines{"level won"});
+}
+
+// One arming looks at exactly one fight start: a first fight that is not against the boss
+// disarms it; armed before the boss fight it reports the start, then win or lose, then end.
+TEST_F(FlowTest, BossFightNotices) {
+    auto* bossLink = engine::DataAsset::Create<CharacterAsset>("Boss link");
+    engine::SceneObject* object = engine::SceneObject::Create("Boss notifier");
+    auto* notifier = object->AddComponent<BossFightNotifier>();
+    notifier->m_CombatController = controllerLink;
+    notifier->m_PlayerFaction = players;
+    notifier->m_Boss = bossLink;
+    notifier->AddOnBossFightStat(engine::Bind<&FlowTest::BossStart>(this));
+    notifier->AddOnBossFightEnd(engine::Bind<&FlowTest::BossEnd>(this));
+    notifier->AddOnBossFightWin(engine::Bind<&FlowTest::BossWin>(this));
+    notifier->AddOnBossFightLose(engine::Bind<&FlowTest::BossLose>(this));
+    Character* player = Make("Player", players);
+
+    notifier->WaitForFightStart();
+    Character* boss = Make("Boss", enemies);
+    bossLink->ForceLink(boss);
+    Fight(player, {Make("Grunt", enemies)}, true);
+    EXPECT_FALSE(notifier->IsNotifying());
+    boss = Make("Boss", enemies);
+    bossLink->ForceLink(boss);
+    Fight(player, {boss}, true);
+    EXPECT_TRUE(notes.empty()) << "disarmed by the first fight";
+
+    for (bool playerWins : {true, false}) {
+        notes.clear();
+        boss = Make("Boss", enemies);
+        bossLink->ForceLink(boss);
+        notifier->WaitForFightStart();
+        notifier->WaitForFightStart();
+        Fight(player, {boss}, playerWins);
+        EXPECT_EQ(notes, (Lines{"boss start", playerWins ? "boss win" : "boss lose", "boss end"}));
+        EXPECT_FALSE(notifier->IsNotifying());
+    }
+}
+
+}  // namespace
+}  // namespace level_flow_test
