@@ -30,6 +30,14 @@ engine::Rc<GenericEventSystem::BaseAction> AssetEvent<>::InvokeAction() {
         engine::Bind<&AssetEvent<>::Invoke>(this));
 }
 
+void AssetEvent<>::AddEvent(const Listener& listener) {
+    m_Event.AddListener(listener);
+}
+
+void AssetEvent<>::RemoveEvent(const Listener& listener) {
+    m_Event.RemoveListener(listener);
+}
+
 void AssetEvent<>::Invoke() {
     LogInvoke();
     m_Event.Invoke();

@@ -94,8 +94,9 @@ class AssetEvent<> : public BaseAssetEvent, public IAssetEvent<> {
 
     GenericEventSystem::BaseEvent* InternalEvent() override { return &m_Event; }
     engine::Rc<GenericEventSystem::BaseAction> InvokeAction() override;
-    void AddEvent(const Listener& listener) override { m_Event.AddListener(listener); }
-    void RemoveEvent(const Listener& listener) override { m_Event.RemoveListener(listener); }
+    // Out of line: inlined into callers, g++ 12 misreads the action's release as a bad free.
+    void AddEvent(const Listener& listener) override;
+    void RemoveEvent(const Listener& listener) override;
     void Invoke() override;
 
   protected:
