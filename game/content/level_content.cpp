@@ -466,8 +466,10 @@ void BuildLevelScene(size_t levelIndex) {
     detectorWiring->m_Registers = {
         Record(detector, kDetectorOnEnter, detectorZone, kZoneEnter),
         Record(detector, kDetectorOnExit, detectorZone, kZoneExit),
-        Record(content.levelStart, kInvoke, detector, kDetectorInitial),
     };
+    if (!options.startOnTap)
+        detectorWiring->m_Registers.push_back(
+            Record(content.levelStart, kInvoke, detector, kDetectorInitial));
 
     auto* decider = level->AddComponent<LevelDecider>();
     decider->m_Detector = detector;
@@ -522,6 +524,9 @@ void BuildLevelScene(size_t levelIndex) {
         Record(rewarder, kRewardResource, content.levelSuccess, kCarriedEvent),
     };
     wiringObject->SetActive(true);
+
+    if (options.addToScene)
+        options.addToScene(levelIndex);
 }
 
 void SetUpLayers() {

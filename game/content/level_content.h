@@ -4,6 +4,7 @@
 // level list, the upgrade levels with their formulas, the scaling and the rewards, encounters and
 // spawn tables), the templates (enemy kinds, the boss, the start, room, bridge and end chunks) and
 // the level scenes with their wiring records. Tests, benchmarks and the program share it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct LevelOptions {
     // Stand-in for the win screen's next-level button: on level success the level list moves on
     // (loading the next level's scene) and is saved.
     bool advanceOnWin = true;
+    // The level starts when the start screen's play button is tapped, not when the level's first
+    // rooms are made.
+    bool startOnTap = false;
+    // Called at the end of each level scene's build, with the scene's index (the screens).
+    std::function<void(size_t levelIndex)> addToScene;
 };
 
 struct GameContent {
