@@ -110,7 +110,7 @@ TEST_F(RepeaterTest, FittingExtendsAndRelaysTheRowAgainstTheView) {
     const std::vector<Case> cases = {
         {2, {2, 6}, {2, 6, 10}},
         {-30, {-2, 2}, {-2, 2, 6, 10}},  // wholly left: 7 widths to the right in one step
-        {40, {0, 4}, {0, 4, 8}},          // wholly right: 10 widths to the left
+        {40, {0, 4}, {0, 4, 8}},         // wholly right: 10 widths to the left
         {5, {1, 5, 9}, {1, 5, 9}},
     };
     const Rect view{0, 0, 10, 5};
@@ -170,8 +170,7 @@ TEST_F(RepeaterTest, AnInfinitelyDistantRowKeepsItsOffsetFromTheView) {
         PanCamera(0.7f);
         engine::PlayerLoop::Step(0.1f);
         EXPECT_NEAR(firstTileX() - m_Camera->GetTransform()->Position().x, offset, 1e-3) << frame;
-        EXPECT_EQ(row->TileAt(0)->OwnedSceneObject()->GetTransform()->LocalScale(),
-                  glm::vec3(1));
+        EXPECT_EQ(row->TileAt(0)->OwnedSceneObject()->GetTransform()->LocalScale(), glm::vec3(1));
         ExpectCovered(*row, "infinite " + std::to_string(frame));
     }
 }
@@ -224,9 +223,10 @@ TEST_F(RepeaterTest, AZeroWidthTileIsReportedOnceAndNeverLoops) {
     TileRepeater2D* row = MakeRow(-100, m_Link, 0);
     Frames(5, 0.1f);
     EXPECT_EQ(row->TileCount(), 1);
-    EXPECT_EQ(m_Log.Messages(engine::LogLevel::Error),
-              (std::vector<std::string>{"Row (Kelm.Framework.AreaRepeating2D.TileRepeater2D): the "
-                                        "tile width 0 is not above 0; the tiles are not repeated."}));
+    EXPECT_EQ(
+        m_Log.Messages(engine::LogLevel::Error),
+        (std::vector<std::string>{"Row (Kelm.Framework.AreaRepeating2D.TileRepeater2D): the "
+                                  "tile width 0 is not above 0; the tiles are not repeated."}));
 }
 
 TEST_F(RepeaterTest, ARepeaterAtTheCamerasDepthKeepsAFiniteScale) {
