@@ -36,8 +36,9 @@ void BaseRectArea2D::AddRepeater(IRepeater2D* repeater) {
 
 void BaseRectArea2D::RemoveRepeater(IRepeater2D* repeater) {
     auto& repeaters = *m_Repeaters;
-    auto found = std::find_if(repeaters.begin(), repeaters.end(),
-                              [repeater](const Entry& entry) { return entry.repeater == repeater; });
+    auto found = std::find_if(repeaters.begin(), repeaters.end(), [repeater](const Entry& entry) {
+        return entry.repeater == repeater;
+    });
     if (found != repeaters.end())
         repeaters.erase(found);
 }
@@ -139,8 +140,8 @@ void CameraRectArea2D::GetUpdateRects(const IRepeater2D& repeater, Rect& previou
             height = currentRect.height;
         }
     }
-    previousRect = Rect::FromCenter(glm::vec2(*m_PrevCameraPosition), height * *m_PrevCameraAspect,
-                                    height);
+    previousRect =
+        Rect::FromCenter(glm::vec2(*m_PrevCameraPosition), height * *m_PrevCameraAspect, height);
 }
 
 }  // namespace Kelm::Framework::AreaRepeating2D

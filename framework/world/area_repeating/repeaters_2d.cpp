@@ -221,8 +221,9 @@ ITile2D* TileRepeater2D::NewTile() {
     engine::Component* copy = engine::Instantiate(m_FirstTile.Get(), m_TilesParent.Get(), true);
     auto* tile = dynamic_cast<ITile2D*>(copy);
     if (tile == nullptr)
-        throw engine::InvalidCastException("Specified cast is not valid: the copy of the first "
-                                           "tile is not an ITile2D.");
+        throw engine::InvalidCastException(
+            "Specified cast is not valid: the copy of the first "
+            "tile is not an ITile2D.");
     return tile;
 }
 
@@ -241,9 +242,8 @@ void TileRepeater2D::FitRight(const Rect& rect) {
         return;
     // Each tile moves at most once: after the first pass the row's old right end is in view.
     const size_t count = m_Tiles->size();
-    for (size_t moves = 0; moves < count && Left()->Position().x + h < rect.XMin() &&
-                           right < rect.XMax();
-         ++moves) {
+    for (size_t moves = 0;
+         moves < count && Left()->Position().x + h < rect.XMin() && right < rect.XMax(); ++moves) {
         MoveLeftToRight();
         right = Right()->Position().x + h;
     }
@@ -251,7 +251,8 @@ void TileRepeater2D::FitRight(const Rect& rect) {
         ITile2D* tile = NewTile();
         const glm::vec3 end = Right()->Position();
         tile->SetPosition({end.x + Right()->Width(), end.y, end.z});
-        m_Tiles->push_back({tile, engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(tile))});
+        m_Tiles->push_back(
+            {tile, engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(tile))});
     }
 }
 
@@ -282,7 +283,8 @@ void TileRepeater2D::FitLeft(const Rect& rect) {
         ITile2D* tile = NewTile();
         const glm::vec3 start = Left()->Position();
         tile->SetPosition({start.x - Left()->Width(), start.y, start.z});
-        m_Tiles->push_front({tile, engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(tile))});
+        m_Tiles->push_front(
+            {tile, engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(tile))});
     }
 }
 
