@@ -45,6 +45,8 @@ std::vector<Delegate<void()>>& SystemsOf(PlayerLoopSlot slot) {
             return world.fixedSystems;
         case PlayerLoopSlot::Animation:
             return world.animationSystems;
+        case PlayerLoopSlot::EarlyUpdate:
+            return world.earlySystems;
         case PlayerLoopSlot::AfterLateUpdate:
             break;
     }
@@ -120,6 +122,7 @@ void PlayerLoop::Step(float deltaSeconds) {
     time.delta = std::min(deltaSeconds, time.maximumDelta) * time.timeScale;
     time.time += time.delta;
 
+    RunSystems(world.earlySystems);
     world.RunStarts();
 
     // Physics steps: one per fixed length of scaled time, capped so a long frame or a high time

@@ -2,6 +2,8 @@
 // Time and the headless frame loop.
 //
 // One PlayerLoop::Step(dt) is one frame, in this order:
+//   0. The early systems (input: the events fed since the last frame, and the UI's pointer
+//      handling), after the frame's time has advanced.
 //   1. Start of every active and enabled behaviour not started yet.
 //   2. The physics steps due: scaled time accumulates and one step runs per FixedDeltaTime of it,
 //      at most ceil(MaximumDeltaTime / FixedDeltaTime) per frame (the rest is dropped). Each step:
@@ -52,6 +54,7 @@ enum class PlayerLoopSlot {
     FixedStep,        // after FixedUpdate, before routines waiting for the physics step
     AfterLateUpdate,  // after LateUpdate, before deferred destroys and scene loads
     Animation,        // after the routines resumed this frame, before LateUpdate
+    EarlyUpdate,      // first in the frame, after time advanced, before Start and physics
 };
 
 class PlayerLoop {

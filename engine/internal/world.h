@@ -100,6 +100,7 @@ class World {
     std::vector<Delegate<void()>> fixedSystems;
     std::vector<Delegate<void()>> lateSystems;
     std::vector<Delegate<void()>> animationSystems;
+    std::vector<Delegate<void()>> earlySystems;
     std::function<double()> realtimeClock;
 
     // ---- scenes ----

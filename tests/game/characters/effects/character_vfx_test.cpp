@@ -48,6 +48,7 @@ class VfxTest : public CharacterTest {
         character->m_Vfx = m_Effects;
 
         m_Canvas = Child("Canvas", object)->AddComponent<engine::Canvas>();
+        m_Canvas->SetRenderMode(engine::RenderMode::WorldSpace);  // a bar over the character
         SceneObject* bar = Child("Bar", m_Canvas->GetSceneObject());
         m_Slider = bar->AddComponent<engine::Slider>();
         m_Bar = bar->AddComponent<CustomeSlider>();
