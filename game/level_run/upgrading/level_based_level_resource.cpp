@@ -8,6 +8,11 @@
 
 namespace Kelm::Quillmarch::LevelUpgrading {
 
+void LevelBasedLevelResource::OnValidate() {
+    if (m_LevelsToUseUpgradedLevel < 1)
+        m_LevelsToUseUpgradedLevel = 1;
+}
+
 bool LevelBasedLevelResource::IsStored() const {
     return engine::Preferences::HasKey(StorageId());
 }

@@ -43,6 +43,9 @@ class LevelBasedLevelResource
     // least 1).
     int m_LevelsToUseUpgradedLevel = 3;
 
+    // The editor's edit of the asset: a count below 1 becomes 1.
+    void OnValidate();
+
     bool IsStored() const override;
     int Level() const override { return Data().currentlevel; }
     // The level before the latest upgrade while its window lasts, else the real level.

@@ -1,5 +1,7 @@
 // Upgrade levels with their window: the level before the latest upgrade window stays in use
 // for a few game levels; the record is stored as JSON under the asset's key.
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "game/characters/abilities/ability_rage.h"
 #include "tests/game/content/level_content_test_support.h"
@@ -45,6 +47,23 @@ TEST_F(UpgradeLevelTest, UpgradeWindows) {
               R"({"currentlevel":4,"oldLevel":3,"upgradeGameLevelIndex":3})");
     level->ResetLevel();
     EXPECT_EQ(level->Record(), (LevelBasedLevelData{1, 1, 0}));
+}
+
+TEST_F(UpgradeLevelTest, AnEditedWindowBelowOneBecomesOne) {
+    GameContent& content = CreateGameContent();
+    for (int authored : {-4, 0, 1, 5}) {
+        content.healthLevel->m_LevelsToUseUpgradedLevel = authored;
+        content.healthLevel->OnValidate();
+        EXPECT_EQ(content.healthLevel->m_LevelsToUseUpgradedLevel, std::max(authored, 1));
+    }
+    // With a window of one the old level is in use only in the game level of the upgrade.
+    content.infiniteLevels->m_InfiniteLevelIndex.SetValue(4);
+    content.healthLevel->m_LevelsToUseUpgradedLevel = 1;
+    content.healthLevel->Upgrade();
+    content.healthLevel->Upgrade();
+    EXPECT_EQ(content.healthLevel->Record(), (LevelBasedLevelData{3, 1, 4}));
+    content.infiniteLevels->m_InfiniteLevelIndex.SetValue(5);
+    EXPECT_EQ(content.healthLevel->OldLevel(), 3);
 }
 
 TEST_F(UpgradeLevelTest, RageFactorFollowsTheAttackFormulaAtLevelOne) {
