@@ -86,14 +86,16 @@ NormalButtonEvent* ClickEvent(engine::Button* button) {
     return click;
 }
 
-// A full-screen panel of its own object.
-InstantPanel* Panel(const std::string& name, engine::Transform* canvas) {
+// A full-screen panel of its own object. Only a shown panel is authored active: a panel shows
+// itself when it is enabled, and one that never showed has nothing to hide (the scene wakes its
+// objects after it is built, so hiding them during the build would not hold).
+InstantPanel* Panel(const std::string& name, engine::Transform* canvas, bool shown) {
     // Made inactive: a panel shows itself when enabled, which needs its object set.
     engine::RectTransform* rect = Rect(name, canvas, {0, 0}, {0, 0}, false);
     rect->Stretch();
     auto* panel = rect->GetSceneObject()->AddComponent<InstantPanel>();
     panel->m_Panel = rect->GetSceneObject();
-    rect->GetSceneObject()->SetActive(true);
+    rect->GetSceneObject()->SetActive(shown);
     return panel;
 }
 
@@ -164,10 +166,10 @@ void BuildScreens(size_t /*levelIndex*/) {
     auto* panels = panelsObject->AddComponent<UI::PanelEnabler>();
     panels->m_EnergyBar = content.energy;
     panels->m_AddEnergy = 8;  // full again in 12.5 s
-    InstantPanel* start = Panel("StartPanel", canvas);
-    InstantPanel* gamePlay = Panel("GamePlayPanel", canvas);
-    InstantPanel* win = Panel("WinPanel", canvas);
-    InstantPanel* lose = Panel("LosePanel", canvas);
+    InstantPanel* start = Panel("StartPanel", canvas, true);
+    InstantPanel* gamePlay = Panel("GamePlayPanel", canvas, false);
+    InstantPanel* win = Panel("WinPanel", canvas, false);
+    InstantPanel* lose = Panel("LosePanel", canvas, false);
     panels->m_StartPanel = start;
     panels->m_GamePlayPanel = gamePlay;
     panels->m_WinPanel = win;

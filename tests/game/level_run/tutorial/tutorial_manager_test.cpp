@@ -141,8 +141,10 @@ TEST_F(TutorialTest, FirstRunGuidesStageByStageAndTheLevelEndMarksItDone) {
     EXPECT_FALSE(m_Content->tutorialDone->GetValue()) << "all stages done is not the level end";
     m_Content->levelEnd->Invoke();
     EXPECT_TRUE(m_Content->tutorialDone->GetValue());
+    // The store writes what was set during a frame at its end.
+    engine::PlayerLoop::Step(0.0f);
     engine::PreferencesStore file;
-    file.Open(m_Folder / "preferences.json");
+    file.OpenReadOnly(m_Folder / "preferences.json");
     EXPECT_EQ(file.GetInt("Tutorial_IsDone", 0), 1);
     EXPECT_TRUE(file.HasKey("tutorial-done"));
     EXPECT_EQ(Errors(), 0) << FirstError();

@@ -51,8 +51,11 @@ class UpgradeItemTest : public level_content_test::LevelTest {
         row->SetActive(false);
         row->GetTransform()->SetParent(canvas->GetTransform(), false);
         m_Button = engine_test::MakeButton("Buy", canvas, {0, 0});
+        // Its fields are set before it is enabled, as an authored component's are.
+        m_Button->GetSceneObject()->SetActive(false);
         auto* click = m_Button->GetSceneObject()->AddComponent<NormalButtonEvent>();
         click->m_Button = m_Button;
+        m_Button->GetSceneObject()->SetActive(true);
         m_Item = row->AddComponent<UpgradeItem>();
         m_Item->m_Level = m_Content->attackStat;  // 10 + 3 L
         m_Item->m_PriceLevel = m_Price;
@@ -85,8 +88,10 @@ class UpgradeItemTest : public level_content_test::LevelTest {
         return texts;
     }
     engine::PreferencesStore File() const {
+        // The store writes what was set during a frame at its end.
+        engine::PlayerLoop::Step(0.0f);
         engine::PreferencesStore file;
-        file.Open(m_Folder / "preferences.json");
+        file.OpenReadOnly(m_Folder / "preferences.json");
         return file;
     }
 

@@ -136,9 +136,11 @@ TEST_F(ScreensTest, LevelNumberTextAndTheNextLevelButtonSaveTheWholePosition) {
     displayer->m_Levels = content.infiniteLevels;
     displayer->m_Text = text;
     engine::Button* next = engine_test::MakeButton("Next", canvas, {0, -600});
+    next->GetSceneObject()->SetActive(false);
     auto* go = next->GetSceneObject()->AddComponent<GoNextLevelButton>();
     go->m_Button = next;
     go->m_Levels = content.infiniteLevels;
+    next->GetSceneObject()->SetActive(true);
     displayerObject->SetActive(true);
     engine::PlayerLoop::Step(level_content_test::kFrame);
     EXPECT_EQ(text->GetText(), "LEVEL 1");
@@ -150,7 +152,8 @@ TEST_F(ScreensTest, LevelNumberTextAndTheNextLevelButtonSaveTheWholePosition) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Level 2");
     // Both the counter and the list's position are in the file, not only in memory.
     engine::PreferencesStore file;
-    ASSERT_EQ(file.Open(m_Folder / "preferences.json"), engine::PreferencesStore::OpenOutcome::Loaded);
+    ASSERT_EQ(file.OpenReadOnly(m_Folder / "preferences.json"),
+              engine::PreferencesStore::OpenOutcome::Loaded);
     EXPECT_EQ(file.GetInt("infinite-level-list", -1), 1);
     EXPECT_EQ(file.GetInt("level-list", -1), content.levels->CurrentRawLevelIndex());
     EXPECT_EQ(content.levels->CurrentRawLevelIndex(), 1);
