@@ -21,31 +21,30 @@ using Framework::LevelUpgrading::NormalLevelResource;
 using Framework::PrimaryResourceSystem::ResourceInitializeOptions;
 using Framework::PrimaryResourceSystem::StartValueMode;
 using Framework::PrimaryResourceSystem::UniqueID;
-using Framework::UI::ActionsAndEvents::NormalButtonEvent;
 using Framework::UI::InstantPanel;
+using Framework::UI::ActionsAndEvents::NormalButtonEvent;
 
 namespace {
 
 // Published positions the wiring records name.
-constexpr int kInvoke = 0;             // asset events: the raise
-constexpr int kCarriedEvent = 0;       // asset events: the carried event
-constexpr int kClick = 0;              // button events: OnClick
-constexpr int kShowGamePlay = 1;       // PanelEnabler
-constexpr int kShowWin = 2;            // PanelEnabler
-constexpr int kShowLose = 3;           // PanelEnabler
-constexpr int kActivateAbility = 0;    // AbilityUI
-constexpr int kSwitchCurrentLevel = 2; // LevelList
-constexpr int kCompleteShowing = 1;    // UIPanel events
+constexpr int kInvoke = 0;              // asset events: the raise
+constexpr int kCarriedEvent = 0;        // asset events: the carried event
+constexpr int kClick = 0;               // button events: OnClick
+constexpr int kShowGamePlay = 1;        // PanelEnabler
+constexpr int kShowWin = 2;             // PanelEnabler
+constexpr int kShowLose = 3;            // PanelEnabler
+constexpr int kActivateAbility = 0;     // AbilityUI
+constexpr int kSwitchCurrentLevel = 2;  // LevelList
+constexpr int kCompleteShowing = 1;     // UIPanel events
 
 ScreensContent* g_Screens = nullptr;
 ScreensScene g_ScreensScene;
 
-[[maybe_unused]] const bool kResetRegistered =
-    engine::StaticState::Register("Content.Screens", [] {
-        delete g_Screens;
-        g_Screens = nullptr;
-        g_ScreensScene = {};
-    });
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Content.Screens", [] {
+    delete g_Screens;
+    g_Screens = nullptr;
+    g_ScreensScene = {};
+});
 
 std::string AssetPath(const std::string& name) {
     return std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens/" + name;
@@ -63,7 +62,8 @@ engine::RectTransform* Rect(const std::string& name, engine::Transform* parent, 
 }
 
 engine::Text* Label(const std::string& name, engine::Transform* parent, glm::vec2 centre) {
-    auto* text = Rect(name, parent, centre, {300, 60})->GetSceneObject()->AddComponent<engine::Text>();
+    auto* text =
+        Rect(name, parent, centre, {300, 60})->GetSceneObject()->AddComponent<engine::Text>();
     text->SetRaycastTarget(false);
     return text;
 }
@@ -106,8 +106,8 @@ void MakeScreensContent(GameContent& content) {
         content.attackPrice, content.healthPrice, content.abilityPrice};
     for (size_t i = 0; i < 3; ++i) {
         const std::string name = kUpgradeNames[i];
-        auto* level = engine::Resources::RegisterAsset<NormalLevelResource>(
-            AssetPath("PriceLevels/" + name));
+        auto* level =
+            engine::Resources::RegisterAsset<NormalLevelResource>(AssetPath("PriceLevels/" + name));
         level->m_Key = UniqueID(name + "-price-level");
         level->m_InitializeOptions =
             ResourceInitializeOptions(StartValueMode::SavedValue, true, false);
@@ -120,8 +120,8 @@ void MakeScreensContent(GameContent& content) {
     }
     g_Screens->rage = engine::Resources::RegisterAsset<AbilityManaging::AbilityAsset>(
         AssetPath("Links/RageAbility"));
-    for (engine::DataAsset* asset :
-         engine::Resources::LoadAll<engine::DataAsset>(std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens"))
+    for (engine::DataAsset* asset : engine::Resources::LoadAll<engine::DataAsset>(
+             std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens"))
         (void)asset;
 }
 

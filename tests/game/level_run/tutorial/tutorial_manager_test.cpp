@@ -45,8 +45,8 @@ class TutorialTest : public level_content_test::LevelTest {
         m_Upgrade = engine_test::MakeButton("Upgrade", m_Canvas, {300, 200});
         m_Play->OnClick().AddListener(engine::Bind<&TutorialTest::PlayClicked>(this));
         m_Upgrade->OnClick().AddListener(engine::Bind<&TutorialTest::UpgradeClicked>(this));
-        m_Blocker = engine_test::MakeImage("Blocker", m_Canvas, {0, 0}, {1080, 1920})
-                        ->GetRectTransform();
+        m_Blocker =
+            engine_test::MakeImage("Blocker", m_Canvas, {0, 0}, {1080, 1920})->GetRectTransform();
         m_Pointer =
             engine_test::MakeImage("Pointer", m_Canvas, {0, 0}, {80, 80})->GetRectTransform();
         m_Pointer->GetTransform()->SetLocalPosition({0, 0, 5});

@@ -27,9 +27,9 @@ using Kelm::Framework::PrimaryResourceSystem::ResourceInitializeOptions;
 using Kelm::Framework::PrimaryResourceSystem::StartValueMode;
 using Kelm::Framework::PrimaryResourceSystem::UniqueID;
 using Kelm::Framework::UI::ActionsAndEvents::NormalButtonEvent;
-using Kelm::Quillmarch::UI::PlayerUpgrading::UpgradeItem;
 using Kelm::Quillmarch::Content::CreateGameContent;
 using Kelm::Quillmarch::Content::GameContent;
+using Kelm::Quillmarch::UI::PlayerUpgrading::UpgradeItem;
 
 class UpgradeItemTest : public level_content_test::LevelTest {
   protected:
@@ -61,10 +61,10 @@ class UpgradeItemTest : public level_content_test::LevelTest {
         m_Item->m_PriceLevel = m_Price;
         m_Item->m_Coin = m_Content->coins;
         m_Item->m_Button = click;
-        for (auto [data, name] : {std::pair{&m_Item->m_LevelText, "Level"},
-                                  std::pair{&m_Item->m_PriceText, "Price"},
-                                  std::pair{&m_Item->m_LevelValueText, "Value"},
-                                  std::pair{&m_Item->m_UpgradeText, "Gain"}}) {
+        for (auto [data, name] :
+             {std::pair{&m_Item->m_LevelText, "Level"}, std::pair{&m_Item->m_PriceText, "Price"},
+              std::pair{&m_Item->m_LevelValueText, "Value"},
+              std::pair{&m_Item->m_UpgradeText, "Gain"}}) {
             data->text = engine_test::MakeRect(name, canvas, {0, 400}, {100, 50})
                              ->GetSceneObject()
                              ->AddComponent<engine::Text>();

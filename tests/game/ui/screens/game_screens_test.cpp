@@ -43,10 +43,10 @@ class ScreensTest : public level_content_test::LevelTest {
         auto* enabler = object->AddComponent<PanelEnabler>();
         enabler->m_EnergyBar = m_Energy;
         enabler->m_AddEnergy = addEnergy;
-        for (auto [field, name] : {std::pair{&enabler->m_StartPanel, "Start"},
-                                   std::pair{&enabler->m_GamePlayPanel, "GamePlay"},
-                                   std::pair{&enabler->m_WinPanel, "Win"},
-                                   std::pair{&enabler->m_LosePanel, "Lose"}}) {
+        for (auto [field, name] :
+             {std::pair{&enabler->m_StartPanel, "Start"},
+              std::pair{&enabler->m_GamePlayPanel, "GamePlay"},
+              std::pair{&enabler->m_WinPanel, "Win"}, std::pair{&enabler->m_LosePanel, "Lose"}}) {
             *field = MakePanel(name);
             m_Panels.push_back(field->Get());
         }
@@ -82,8 +82,8 @@ TEST_F(ScreensTest, EachShowActionLeavesOnlyItsPanelShown) {
     }
     // Published in the order start, game play, win, lose.
     using Kelm::Framework::GenericEventSystem::ActionCalling::ActionCallUtility;
-    for (auto [index, shown] : {std::pair{0, "1000"}, std::pair{1, "0100"},
-                                std::pair{2, "0010"}, std::pair{3, "0001"}}) {
+    for (auto [index, shown] :
+         {std::pair{0, "1000"}, std::pair{1, "0100"}, std::pair{2, "0010"}, std::pair{3, "0001"}}) {
         ActionCallUtility::Call(enabler, index);
         EXPECT_EQ(Shown(), shown) << "action " << index;
     }
@@ -173,7 +173,8 @@ TEST_F(ScreensTest, EnemyDeathResetterSetsTheCountToZero) {
     auto* resetter = engine::SceneObject::Create("Reset")->AddComponent<EnemyDeathResetter>();
     resetter->m_EnemyDeathes = deaths;
     foundation_test::ChangeJournal journal;
-    deaths->OnChangeValue.AddListener(engine::Bind<&foundation_test::ChangeJournal::Changed<int>>(&journal));
+    deaths->OnChangeValue.AddListener(
+        engine::Bind<&foundation_test::ChangeJournal::Changed<int>>(&journal));
     resetter->ResetDeathes();
     EXPECT_EQ(deaths->GetValue(), 0);
     EXPECT_EQ(journal.Take(), std::vector<std::string>{"0"}) << "through the one-value set";
