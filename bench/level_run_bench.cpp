@@ -148,6 +148,7 @@ void BM_TwoHundredLevels(benchmark::State& state) {
         // Enemies grow with the level number and nobody buys upgrades here, so the player is
         // made strong enough for two hundred levels; what is measured is what stays behind.
         LevelOptions options;
+        options.applyUpgradeLevels = false;
         options.player.health = 1e7f;
         options.player.power = 1e5f;
         GameContent& content = CreateGameContent(options);

@@ -1,5 +1,8 @@
 #include "game/content/level_content.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/data_asset.h"
 #include "engine/core/delegate.h"
 #include "engine/core/scene.h"
@@ -9,9 +12,12 @@
 #include "engine/math/maths.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "framework/wiring/extensions/lifecycle_events.h"
 #include "framework/wiring/registration/event_registeror.h"
 #include "framework/world/zones/zone_events.h"
 #include "game/characters/combat/fight_victory_decider.h"
+#include "game/characters/combat/melee_attack.h"
+#include "game/level_run/audio/background_event.h"
 #include "game/level_run/flow/level_flow.h"
 #include "game/level_run/spawning/character_spawner.h"
 #include "game/level_run/spawning/chunk_character_spawner.h"
@@ -24,9 +30,13 @@ using Framework::ComponentAssetLinking::TransformAssetLink;
 using Framework::ComponentAssetLinking::TransformLink;
 using Framework::Formulation::LinearFormula;
 using Framework::Formulation::QuadraticFormula;
+using Framework::GenericEventSystem::ActionRegisterData;
 using Framework::GenericEventSystem::EnableeEventRegisteror;
+using Framework::GenericEventSystem::Extensions::AwakeEvent;
 using Framework::LevelManaging::InfiniteLevelList;
 using Framework::LevelManaging::LevelList;
+using Framework::LevelUpgrading::LevelApplier;
+using Framework::LevelUpgrading::LevelApplierGroup;
 using Framework::PrimaryResourceSystem::BoolResource;
 using Framework::PrimaryResourceSystem::FloatResource;
 using Framework::PrimaryResourceSystem::IntResource;
@@ -62,6 +72,12 @@ constexpr int kStartChecking = 0;   // CombatStarter
 constexpr int kNotifyLevelWin = 0;  // LevelWinNotifier
 constexpr int kWaitForBoss = 0;     // BossFightNotifier
 constexpr int kRewardResource = 0;  // ResourceRewarder
+constexpr int kBossFightStart = 0;  // BossFightNotifier: OnBossFightStat
+constexpr int kPlayBossMusic = 0;   // BackgroundEvent
+constexpr int kApplyValue = 0;      // LevelApplier: OnApplyValue
+constexpr int kApplyLevel = 0;      // level appliers
+constexpr int kSetAttackPower = 1;  // MeleeAttack, after ApplayDamage
+constexpr int kSetMaxHealth = 1;    // CharacterFighter, after GetDamage
 
 GameContent* g_Content = nullptr;
 LevelScene g_Scene;
@@ -95,6 +111,17 @@ T* LinearAsset(const std::string& name, float offset, float slope) {
 
 AssetEvent<>* Event(const std::string& name) {
     return Asset<AssetEvent<>>(name);
+}
+
+// A sine tone of the given length (mono, 48 kHz): the music until sound files are shipped.
+engine::AudioClip* Tone(const std::string& name, float seconds, double hertz) {
+    constexpr int kFrequency = 48000;
+    const auto frames = static_cast<size_t>(std::lround(seconds * kFrequency));
+    std::vector<float> samples(frames);
+    for (size_t i = 0; i < frames; ++i)
+        samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * hertz *
+                                                        static_cast<double>(i) / kFrequency));
+    return engine::AudioClip::Create(name, std::move(samples), 1, kFrequency);
 }
 
 LevelBasedLevelResource* UpgradeLevel(const std::string& name, const std::string& key,
@@ -225,6 +252,7 @@ void MakeTemplates(GameContent& content) {
     // Newest first: the level success runs before the level end.
     endWiring->m_Registers = {
         Record(bossNotifier, kWaitForBoss, zone, kZoneEnter),
+        Record(content.bossFightStart, kInvoke, bossNotifier, kBossFightStart),
         Record(content.levelEnd, kInvoke, winNotifier, kNotifyLevelWin),
         Record(content.levelSuccess, kInvoke, winNotifier, kNotifyLevelWin),
     };
@@ -254,6 +282,9 @@ void MakeAssets(GameContent& content) {
     content.levelEnd = Event("Events/LevelEnd");
     content.fightWin = Event("Events/FightWin");
     content.fightLose = Event("Events/FightLose");
+    content.bossFightStart = Event("Events/BossFightStart");
+    content.levelMusic = Tone("LevelMusic", 2, 220);
+    content.bossMusic = Tone("BossMusic", 3, 330);
 
     content.coins = Asset<IntResource>("Resources/Coins");
     content.coins->m_Key = UniqueID("coins");
@@ -309,6 +340,10 @@ void MakeAssets(GameContent& content) {
     content.statusAssigner->m_Player = content.playerCharacter;
     content.statusAssigner->m_GameLevels = content.infiniteLevels;
     content.statusAssigner->m_DesiredLevelFormula = content.desiredLevelSum;
+    // Rooms hold two or three enemies while the margin is reckoned against the toughest one
+    // alone, and the player without the rage has no ability damage: a player at the desired
+    // levels needs this much room to clear a whole room.
+    content.statusAssigner->m_DesiredTimeOffset = 15;
 
     content.rewardCalculator =
         Asset<Economy::InLevel::ResourceRewardCalculator>("Economy/ResourceRewardCalculator");
@@ -397,6 +432,47 @@ void BuildLevelScene(size_t levelIndex) {
     playerObject->AddComponent<TransformLink>()->m_Asset = content.playerTransform;
     playerObject->SetActive(true);
     g_Scene.player = player;
+
+    // The upgrade levels: each applier raises its stat at the current level; the records hand
+    // attack and health to the player's attack and fighter. The group applies them as the scene
+    // is built, before the player's first start resets its health to the new maximum. The
+    // ability's value is for the rage, wired where the rage is made.
+    engine::SceneObject* upgrades = Inactive("Upgrades");
+    auto* attackApplier = upgrades->AddComponent<LevelApplier>();
+    attackApplier->m_Level = content.attackStat;
+    auto* healthApplier = upgrades->AddComponent<LevelApplier>();
+    healthApplier->m_Level = content.healthStat;
+    auto* abilityApplier = upgrades->AddComponent<LevelApplier>();
+    abilityApplier->m_Level = content.abilityStat;
+    auto* appliers = upgrades->AddComponent<LevelApplierGroup>();
+    appliers->m_Appliers = {attackApplier, healthApplier, abilityApplier};
+    if (options.applyUpgradeLevels) {
+        // The registeror comes before the awake call, so the records are in place when it runs.
+        auto* upgradeWiring = upgrades->AddComponent<EnableeEventRegisteror>();
+        upgradeWiring->m_Registers = {
+            Record(playerObject->GetComponent<CharacterControlling::MeleeAttack>(), kSetAttackPower,
+                   attackApplier, kApplyValue),
+            Record(player->Fighter(), kSetMaxHealth, healthApplier, kApplyValue),
+        };
+        upgrades->AddComponent<AwakeEvent>()->m_Actions = {
+            ActionRegisterData(appliers, kApplyLevel)};
+    }
+    upgrades->SetActive(true);
+    g_Scene.attackApplier = attackApplier;
+    g_Scene.healthApplier = healthApplier;
+    g_Scene.abilityApplier = abilityApplier;
+    g_Scene.upgradeAppliers = appliers;
+
+    // The background music, switched to the boss's when the boss fight starts.
+    engine::SceneObject* musicObject = Inactive("Music");
+    auto* music = musicObject->AddComponent<engine::AudioSource>();
+    music->m_Clip = content.levelMusic;
+    music->m_Loop = true;
+    auto* background = musicObject->AddComponent<Audio::BackgroundEvent>();
+    background->m_Source = music;
+    background->m_BossFightBackground = content.bossMusic;
+    musicObject->SetActive(true);
+    g_Scene.music = music;
 
     // Combat: the controller with its link and victory decider, the starter and its sphere.
     engine::SceneObject* combat = Inactive("Combat");
@@ -522,6 +598,7 @@ void BuildLevelScene(size_t levelIndex) {
         Record(content.levelEnd, kInvoke, content.fightLose, kCarriedEvent),
         Record(content.levelLose, kInvoke, content.fightLose, kCarriedEvent),
         Record(rewarder, kRewardResource, content.levelSuccess, kCarriedEvent),
+        Record(background, kPlayBossMusic, content.bossFightStart, kCarriedEvent),
     };
     wiringObject->SetActive(true);
 

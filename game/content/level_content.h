@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/navigation/navigation.h"
 #include "framework/foundation/levels/formula_asset.h"
+#include "framework/foundation/levels/level_applier.h"
 #include "framework/foundation/links/built_in_links.h"
 #include "framework/foundation/resources/int_resource.h"
 #include "framework/world/asset_events/asset_event.h"
@@ -38,9 +41,13 @@ namespace Kelm::Quillmarch::Content {
 constexpr int kDetectorLayer = 10;
 constexpr int kCloseDetectorLayer = 12;
 
-// What a level scene is built with; the player's own stats are authored in the scene.
+// What a level scene is built with. The player's attack power and maximum health follow the
+// attack and health upgrade levels; the rest of its stats are authored in the scene.
 struct LevelOptions {
     FighterSetup player{.health = 600, .power = 40, .walkSpeed = 4, .knockBack = false};
+    // Off, the player keeps the authored power and health of `player` (fixed-strength players in
+    // tests and benchmarks).
+    bool applyUpgradeLevels = true;
     int roomsCount = 5;
     int bridgeDensityMin = 1;
     int bridgeDensityMax = 2;
@@ -79,6 +86,11 @@ struct GameContent {
     AssetEvent<>* levelEnd = nullptr;
     AssetEvent<>* fightWin = nullptr;
     AssetEvent<>* fightLose = nullptr;
+    // Raised by the end room's boss notifier: the level scene's music switches to the boss's.
+    AssetEvent<>* bossFightStart = nullptr;
+    // The background music of the levels and of the boss fight, tones made in code.
+    engine::AudioClip* levelMusic = nullptr;
+    engine::AudioClip* bossMusic = nullptr;
     // Resources.
     Framework::PrimaryResourceSystem::IntResource* coins = nullptr;
     Framework::PrimaryResourceSystem::FloatResource* energy = nullptr;
@@ -134,6 +146,14 @@ struct LevelScene {
     engine::Ref<LevelGeneration::LevelDetector> detector;
     engine::Ref<LevelGeneration::RandomLevelGenerator> generator;
     engine::Ref<engine::NavMeshSurface> surface;
+    // The background music.
+    engine::Ref<engine::AudioSource> music;
+    // The upgrade appliers: attack and health (wired to the player's stats) and ability, and
+    // their group, which applies them once when the scene is built.
+    engine::Ref<Framework::LevelUpgrading::LevelApplier> attackApplier;
+    engine::Ref<Framework::LevelUpgrading::LevelApplier> healthApplier;
+    engine::Ref<Framework::LevelUpgrading::LevelApplier> abilityApplier;
+    engine::Ref<Framework::LevelUpgrading::LevelApplierGroup> upgradeAppliers;
 };
 
 // Makes the shared content once for this engine run (the engine reset forgets it), registers the

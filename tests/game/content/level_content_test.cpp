@@ -5,6 +5,7 @@
 
 #include "engine/navigation/navigation.h"
 #include "game/level_run/spawning/character_spawner.h"
+#include "tests/engine/audio/audio_test_support.h"
 #include "tests/game/content/level_content_test_support.h"
 
 namespace level_content_test {
@@ -15,8 +16,9 @@ using Kelm::Quillmarch::LevelGeneration::LevelChunk;
 
 constexpr int kLevelLimit = 60 * 60 * 4;  // four minutes of play
 
-// Every room's encounter is fought and won (the boss's last), the end zone reached, the coins
-// paid once and saved, the level list advanced and saved, and the next level's scene loaded.
+// The player of the first level, its stats from the upgrade levels: every room's encounter is
+// fought and won (the boss's last), the end zone reached, the coins paid once and saved, the level
+// list advanced and saved, and the next level's scene loaded.
 TEST_F(LevelTest, AStrongPlayerWinsTheLevel) {
     GameContent& content = Start();
     const int expectedReward = content.rewardCalculator->GetLevelReward();
@@ -48,6 +50,7 @@ TEST_F(LevelTest, AStrongPlayerWinsTheLevel) {
 
 TEST_F(LevelTest, AWeakPlayerLosesInARoom) {
     LevelOptions options;
+    options.applyUpgradeLevels = false;
     options.player.health = 40;
     options.player.power = 3;
     GameContent& content = Start(options);
@@ -74,7 +77,8 @@ TEST_F(LevelTest, ChunksAreRecycledBehindThePlayerAndReusedFromThePools) {
     options.roomsCount = 9;
     options.bridgeDensityMin = 2;
     options.bridgeDensityMax = 3;
-    options.advanceOnWin = false;  // the scene stays for the look afterwards
+    options.advanceOnWin = false;        // the scene stays for the look afterwards
+    options.applyUpgradeLevels = false;  // the authored strong player, for nine rooms
     Start(options);
     const LevelScene scene = CurrentLevelScene();
     std::map<const LevelChunk*, int> numberings;
@@ -148,6 +152,68 @@ TEST_F(LevelTest, TheSameSeedGivesTheSameRun) {
     const auto first = run();
     const auto second = run();
     EXPECT_EQ(first, second);
+}
+
+// The player's attack power and maximum health are the stat formulas at its upgrade levels, not
+// the authored ones: at the third level the unupgraded player loses; two attack and two health
+// levels bought and saved, the same level played again is won.
+TEST_F(LevelTest, LevelsBoughtAfterALostLevelWinItsNextTry) {
+    engine::Preferences::SetInt("infinite-level-list", 2);
+    LevelOptions options;
+    options.advanceOnWin = false;
+    const std::string scene = LevelSceneNames()[0];
+    GameContent& content = Start(options, scene);
+    auto expectStats = [&](float power, float health) {
+        Character* player = CurrentLevelScene().player.Get();
+        EXPECT_EQ(player->Fighter()->DefaultAttack()->AttackPower(), power);
+        EXPECT_EQ(player->Fighter()->MaxHealth(), health);
+        EXPECT_EQ(player->Fighter()->Health(), health) << "full at the start";
+    };
+    ASSERT_NE(options.player.power, 13);
+    expectStats(13, 125);  // 10 + 3 x 1, 100 + 25 x 1
+    RunUntil([&] { return levelsWon + levelsLost > 0; }, kLevelLimit);
+    ASSERT_EQ(levelsLost, 1);
+
+    content.attackLevel->Upgrade(2);
+    content.healthLevel->Upgrade(2);
+    content.attackLevel->Save();
+    content.healthLevel->Save();
+    engine::SceneManager::LoadScene(scene);
+    engine::PlayerLoop::Step(kFrame);
+    expectStats(19, 175);
+    EXPECT_EQ(content.attackStat->CalculateValue(), 19);
+    RunUntil([&] { return levelsWon + levelsLost > 1; }, kLevelLimit);
+    EXPECT_EQ(levelsWon, 1);
+    EXPECT_EQ(levelsLost, 1);
+    EXPECT_EQ(Errors(), 0) << FirstError();
+}
+
+// The level's music plays from the scene's start; the boss fight's start switches the source to
+// the boss music through the end room's notifier, the boss-fight event and the scene's record,
+// and the loopback mixer renders it, looping.
+TEST_F(LevelTest, TheBossFightStartSwitchesTheMusic) {
+    LevelOptions options;
+    options.advanceOnWin = false;  // the scene stays after the win
+    GameContent& content = Start(options);
+    const LevelScene scene = CurrentLevelScene();
+    engine::PlayerLoop::Step(kFrame);
+    EXPECT_EQ(scene.music->Clip(), content.levelMusic);
+    EXPECT_TRUE(scene.music->IsPlaying());
+    EXPECT_GT(audio_test::Level(), audio_test::kAudible);
+    RunUntil([&] { return scene.music->Clip() != content.levelMusic; }, kLevelLimit);
+    ASSERT_EQ(scene.music->Clip(), content.bossMusic);
+    ASSERT_TRUE(scene.controller->IsFightStarted());
+    EXPECT_EQ(scene.controller->Opponents().front().Get(), content.bossCharacter->GetCharacter());
+    EXPECT_EQ(levelsWon, 0);
+    EXPECT_TRUE(scene.music->IsPlaying());
+    EXPECT_LT(scene.music->Time(), 2 * kFrame) << "from its start";
+    // Past the boss clip's three seconds it plays on.
+    ASSERT_FLOAT_EQ(content.bossMusic->Length(), 3.0f);
+    for (int i = 0; i < 200; ++i)
+        engine::PlayerLoop::Step(kFrame);
+    EXPECT_TRUE(scene.music->IsPlaying());
+    EXPECT_GT(audio_test::Level(), audio_test::kAudible);
+    EXPECT_EQ(Errors(), 0) << FirstError();
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ScalingTest, TheDesiredPlayerWinsByTheOffsetAtEveryLevel) {
             std::max(grunt->Fighter()->MaxAbsoluteHealth(), brute->Fighter()->MaxAbsoluteHealth());
         const float killToughest = toughest / desired.dps;
         const float killPlayer = desired.hp / (Dps(grunt) + Dps(brute));
-        EXPECT_NEAR(killPlayer - killToughest, 3.0f, 1e-3f);
+        EXPECT_NEAR(killPlayer - killToughest, assigner->m_DesiredTimeOffset, 1e-3f);
         EXPECT_NEAR(brute->Fighter()->MaxHealth() / Power(brute), healthToPower, 1e-3f);
         EXPECT_NEAR(Power(grunt) / Power(brute), powerRatio, 1e-5f);
         EXPECT_EQ(brute->Fighter()->Health(), std::min(bruteHealth, brute->Fighter()->MaxHealth()))
@@ -96,6 +96,7 @@ TEST_F(ScalingTest, WorkedExample) {
     attack->m_Offset = 20;
     attack->m_Slope = 0;
     assigner->m_AbilityDamageEffectRatio = 0;
+    assigner->m_DesiredTimeOffset = 3;
     Character* enemy = Enemy(content->gruntTemplate);
     enemy->Fighter()->m_MaximumHealth = 100;
     enemy->Fighter()->SetHealth(100);
@@ -109,8 +110,9 @@ TEST_F(ScalingTest, WorkedExample) {
 }
 
 // Checked against a fight actually run: a player with exactly the desired health and damage
-// beats the scaled boss, with a little health left.
+// beats the scaled boss, with a little health left at a margin of three seconds.
 TEST_F(ScalingTest, ADesiredPlayerBeatsTheScaledBossInARealFight) {
+    assigner->m_DesiredTimeOffset = 3;
     SetLevelNumber(4);
     const auto desired = assigner->GetDesiredPlayer();
     FightWorld world;
