@@ -550,9 +550,9 @@ bool NavigationAccess::BuildMesh(NavMeshSurface* surface, const std::vector<floa
         return fail("the compact heightfield");
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf))
         return fail("erosion");
-    if (!rcBuildDistanceField(&ctx, *p.chf))
-        return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *p.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    // Monotone partitioning: no distance field, and a fraction of the watershed's cost on every
+    // rebuild; the floors are boxes, where its long regions are as good as any.
+    if (!rcBuildRegionsMonotone(&ctx, *p.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("regions");
     if (!rcBuildContours(&ctx, *p.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.cset))
         return fail("contours");
