@@ -6,6 +6,7 @@
 // LateUpdate and FixedUpdate while active and enabled; OnDisable when it stops being active and
 // enabled; OnDestroy when it is destroyed (it is still alive then). An exception escaping a
 // callback is logged at error level and the frame goes on.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -76,6 +77,7 @@ class Behaviour : public Component {
     bool m_Awoken = false;
     bool m_Live = false;  // OnEnable ran and OnDisable has not: active and enabled for the engine
     bool m_Started = false;
+    std::uint64_t m_Serial = 0;  // creation order, for the order of the starts
     std::vector<Rc<detail::RoutineState>> m_Routines;
 };
 

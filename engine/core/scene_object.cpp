@@ -99,7 +99,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     m_Components.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         World& world = World::Get();
-        world.behaviours.push_back(b);
+        world.AddBehaviour(b);
         world.AwakenBehaviour(b);
     }
 }

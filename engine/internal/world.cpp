@@ -123,6 +123,7 @@ bool World::AwakenBehaviour(Behaviour* b) {
     }
     if (b->m_Enabled && !b->m_Live && b->IsAlive()) {
         b->m_Live = true;
+        QueueStart(b);
         Guarded(b, [b] { CallOnEnable(b); });
     }
     return object->ActiveInHierarchy();
@@ -176,6 +177,7 @@ void World::SetEnabled(Behaviour* b, bool enabled) {
     if (enabled) {
         if (b->m_Awoken && !b->m_Live && object->ActiveInHierarchy()) {
             b->m_Live = true;
+            QueueStart(b);
             Guarded(b, [b] { CallOnEnable(b); });
         }
     } else if (b->m_Live) {
@@ -186,10 +188,18 @@ void World::SetEnabled(Behaviour* b, bool enabled) {
 }
 
 void World::RunStarts() {
-    // By index over the live list: behaviours made by a Start are started in the same pass.
-    for (size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b->m_Started || !b->m_Live || !b->IsAlive() || IsPendingDestroy(b))
+    // In creation order, as a scan of every behaviour would go: behaviours made or enabled by a
+    // Start later in that order are started in the same pass, earlier ones in the next.
+    std::uint64_t cursor = 0;
+    for (auto it = startPending.lower_bound(cursor); it != startPending.end();
+         it = startPending.lower_bound(cursor)) {
+        Behaviour* b = it->second;
+        cursor = it->first + 1;
+        // One waiting for its destruction stays listed until it is gone.
+        if (b->IsAlive() && b->m_Live && !b->m_Started && IsPendingDestroy(b))
+            continue;
+        startPending.erase(it);
+        if (b->m_Started || !b->m_Live || !b->IsAlive())
             continue;
         b->m_Started = true;
         Guarded(b, [b] { CallStart(b); });
@@ -201,10 +211,12 @@ void World::RunFrameCallbacks(FrameCallback which) {
                                     : which == FrameCallback::Update    ? &Behaviour::Update
                                                                         : &Behaviour::LateUpdate;
     // Behaviours made during the pass wait for the next one (they are not started yet anyway).
+    // With no destruction requested, none is waiting for one: the walk up the parents is skipped.
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (!b->m_Started || !b->m_Live || !b->IsAlive() || IsPendingDestroy(b))
+        if (!b->m_Started || !b->m_Live || !b->IsAlive() ||
+            (!pendingDestroy.empty() && IsPendingDestroy(b)))
             continue;
         Guarded(b, [b, callback] { (b->*callback)(); });
     }
@@ -325,6 +337,7 @@ void World::Compact() {
         return;
     needsCompaction = false;
     std::erase_if(behaviours, [](Behaviour* b) { return !b->IsAlive(); });
+    std::erase_if(startPending, [](const auto& entry) { return !entry.second->IsAlive(); });
     releasedComponents.clear();
     std::erase_if(objects, [](const auto& object) { return !object->IsAlive(); });
     releasedAssets.clear();
@@ -467,6 +480,7 @@ void World::Reset() {
         asset->EngineMarkDestroyed();
     pendingDestroy.clear();
     behaviours.clear();
+    startPending.clear();
     releasedComponents.clear();
     objects.clear();
     assets.clear();

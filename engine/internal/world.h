@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +95,11 @@ class World {
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
     std::vector<Behaviour*> behaviours;                 // creation order
-    std::vector<std::unique_ptr<DataAsset>> assets;     // creation order
+    // Live behaviours not started yet, by creation serial: only these are looked at for a start,
+    // not every behaviour made (most wait inactive in pools and templates).
+    std::map<std::uint64_t, Behaviour*> startPending;
+    std::uint64_t nextBehaviourSerial = 0;
+    std::vector<std::unique_ptr<DataAsset>> assets;  // creation order
     std::vector<Ref<Object>> pendingDestroy;
     std::vector<std::unique_ptr<Component>> releasedComponents;
     std::vector<std::unique_ptr<DataAsset>> releasedAssets;
@@ -154,6 +159,14 @@ class World {
     void OnBecameInactive(SceneObject* root);
     void SetEnabled(Behaviour* behaviour, bool enabled);
     void RunStarts();
+    void AddBehaviour(Behaviour* behaviour) {
+        behaviour->m_Serial = nextBehaviourSerial++;
+        behaviours.push_back(behaviour);
+    }
+    void QueueStart(Behaviour* behaviour) {
+        if (!behaviour->m_Started)
+            startPending.emplace(behaviour->m_Serial, behaviour);
+    }
     enum class FrameCallback { FixedUpdate, Update, LateUpdate };
     void RunFrameCallbacks(FrameCallback which);
 
