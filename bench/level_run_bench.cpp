@@ -1,9 +1,10 @@
 // A whole level of the shared content in the headless loop at 60 frames per second, from its
 // start until the boss is beaten, reported as a multiple of real time (played seconds over the
-// seconds of one core spent on them) with the frame cost split
-// into fight frames, navigation rebuilds and the rest; and 200 levels played in a row in one
-// process (each win loads the next level's scene), reporting the growth of the live heap, which
-// must stay flat: pools, wiring hooks and listeners must not pile up from level to level.
+// seconds of one core spent on them) next to the target multiple, with the frame cost split
+// into fight frames, navigation rebuilds (chunk placement included) and the rest; and 200 levels
+// played in a row in one process (each win loads the next level's scene), reporting the growth of
+// the live heap, which must stay flat: pools, wiring hooks and listeners must not pile up from
+// level to level.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -36,6 +37,8 @@ struct Clock {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevelLimit = 60 * 60 * 10;
+// The multiple of real time a level must reach on one core.
+constexpr double kTargetMultiple = 500;
 
 // Counts only; keeps nothing, so a long run does not grow the log.
 class CountingSink : public engine::LogSink {
@@ -72,13 +75,13 @@ double Seconds(Clock::duration d) {
 
 void BM_LevelToBoss(benchmark::State& state) {
     CountingSink log;
-    double total = 0, fight = 0, rebuildFrames = 0, other = 0, rebuildCost = 0;
-    int frames = 0, rebuilds = 0, levels = 0, won = 0;
+    double total = 0, fight = 0, rebuildFrames = 0, other = 0;
+    int frames = 0, otherFrames = 0, rebuilds = 0, rebuildFrameCount = 0, levels = 0, won = 0;
     for (auto _ : state) {
         Fresh();
         Outcome outcome;
         LevelOptions options;
-        options.advanceOnWin = false;  // the level's surface is rebuilt once more afterwards
+        options.advanceOnWin = false;  // one level: the win loads no next scene
         GameContent& content = CreateGameContent(options);
         const auto begin = Clock::now();
         content.levelSuccess->AddEvent(engine::Bind<&Outcome::Won>(&outcome));
@@ -97,40 +100,39 @@ void BM_LevelToBoss(benchmark::State& state) {
             engine::PlayerLoop::Step(kFrame);
             const double cost = Seconds(Clock::now() - start);
             total += cost;
-            if (outcome.rebuilds != before)
+            if (outcome.rebuilds != before) {
                 rebuildFrames += cost;
-            else if (fighting || scene.controller->IsFightStarted())
+                ++rebuildFrameCount;
+            } else if (fighting || scene.controller->IsFightStarted()) {
                 fight += cost;
-            else
+            } else {
                 other += cost;
+                ++otherFrames;
+            }
             ++levelFrames;
         }
         frames += levelFrames;
         rebuilds += outcome.rebuilds;
         won += outcome.won;
         ++levels;
-        // The cost of one rebuild of this level's surface, measured on its own.
-        if (scene.surface) {
-            const auto start = Clock::now();
-            for (int i = 0; i < 5; ++i)
-                scene.surface->BuildNavMesh();
-            rebuildCost += Seconds(Clock::now() - start) / 5;
-        }
     }
     const double played = frames * static_cast<double>(kFrame);
-    const double navigation = rebuildCost / levels * rebuilds;
+    // A rebuild frame is a walking frame plus the chunk placement and the rebuild: what it costs
+    // beyond an ordinary walking frame is the navigation's.
+    const double walkingFrame = otherFrames > 0 ? other / otherFrames : 0;
+    const double navigation = rebuildFrames - walkingFrame * rebuildFrameCount;
     state.counters["levels_won"] = won;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
     state.counters["realtime_multiple"] = played / total;
+    state.counters["target_multiple"] = kTargetMultiple;
+    state.counters["of_target"] = played / total / kTargetMultiple;
     state.counters["frame_us"] = total / frames * 1e6;
     state.counters["fight_share"] = fight / total;
     state.counters["navigation_share"] = navigation / total;
     state.counters["rest_share"] = (total - fight - navigation) / total;
     state.counters["rebuilds_per_level"] = static_cast<double>(rebuilds) / levels;
-    state.counters["rebuild_ms"] = rebuildCost / levels * 1e3;
+    state.counters["rebuild_ms"] = rebuilds > 0 ? navigation / rebuilds * 1e3 : 0;
     state.counters["errors"] = log.errors;
-    (void)rebuildFrames;
-    (void)other;
     Fresh();
 }
 BENCHMARK(BM_LevelToBoss)->Iterations(3)->Unit(benchmark::kMillisecond);
