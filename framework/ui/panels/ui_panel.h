@@ -112,8 +112,9 @@ class InstantPanel : public UIPanel {
 };
 
 // Each direction restarts its tween animation (with its delay) and completes when that tween
-// does. A direction without an animation, or whose animation has no tween, completes within the
-// call. The animations' tweens should not auto-kill, or they play only once.
+// does. A direction without an animation completes within the call; one whose animation has no
+// tween on the next frame (its process ends at once, and an awaited routine resumes its caller
+// no earlier than then). The animations' tweens should not auto-kill, or they play only once.
 class TweenAnimationPanel : public UIPanel {
   public:
     // Authored; either may be unset.

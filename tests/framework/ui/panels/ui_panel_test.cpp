@@ -314,26 +314,29 @@ TEST_F(TweenPanelTest, EachDirectionCompletesWhenItsAnimationEnds) {
     EXPECT_EQ(shown->count, 2);
 }
 
-TEST_F(TweenPanelTest, ADirectionWithoutAPlayableAnimationCompletesWithinTheCall) {
+TEST_F(TweenPanelTest, ADirectionWithoutAPlayableAnimationCompletesAtOnce) {
     struct Case {
         const char* name;
-        bool set;        // an animation is set
-        bool killTween;  // and its tween was killed
+        bool set;    // an animation is set, but its tween was killed
+        int frames;  // until each direction completes
     };
-    const Case cases[] = {{"no animation", false, false}, {"no tween", true, true}};
+    const Case cases[] = {{"no animation", false, 0}, {"no tween", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Journal().clear();
         engine::TweenAnimation* animation = c.set ? MakeAnimation({1, 1, 1}, 1) : nullptr;
-        if (c.killTween) {
+        if (c.set) {
             engine::TweenHandle tween = animation->Tween();
             tween.Kill();
         }
         auto* panel = MakeHiddenPanel(animation, animation);
         panel->Show();
+        EXPECT_EQ(panel->IsShowing(), c.frames > 0);
+        Frames(c.frames);
         EXPECT_TRUE(panel->IsShown());
         EXPECT_FALSE(panel->IsTransitioning());
         panel->Hide();
+        Frames(c.frames);
         EXPECT_FALSE(panel->IsTransitioning());
         EXPECT_EQ(Journal(), (Lines{"start show (on)", "complete show (on)", "start hide (on)",
                                     "complete hide (off)"}));
