@@ -49,6 +49,8 @@ std::vector<Delegate<void()>>& SystemsOf(PlayerLoopSlot slot) {
             return world.endOfFrameSystems;
         case PlayerLoopSlot::EarlyUpdate:
             return world.earlySystems;
+        case PlayerLoopSlot::AfterStart:
+            return world.afterStartSystems;
         case PlayerLoopSlot::AfterLateUpdate:
             break;
     }
@@ -126,6 +128,10 @@ void PlayerLoop::Step(float deltaSeconds) {
 
     RunSystems(world.earlySystems);
     world.RunStarts();
+    if (!world.afterStartSystems.empty()) {
+        RunSystems(world.afterStartSystems);
+        world.RunStarts();
+    }
 
     // Physics steps: one per fixed length of scaled time, capped so a long frame or a high time
     // scale never makes the loop run away.

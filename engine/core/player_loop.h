@@ -58,6 +58,8 @@ enum class PlayerLoopSlot {
     EndOfFrame,       // after the scene load, the last of the frame; also at the end of an
                       // engine reset
     EarlyUpdate,      // first in the frame, after time advanced, before Start and physics
+    AfterStart,       // after the Start of every object pending at the frame's beginning, before
+                      // physics: event dispatch that must see the whole scene started
 };
 
 class PlayerLoop {

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "engine/core/delegate.h"
@@ -30,6 +31,9 @@ struct InputState {
     bool pointerUp = false;
     glm::vec2 pointerPosition{0.0f};
     std::vector<Fed> queue;
+    // The frame's pointer actions for the UI, dispatched once every pending Start has run (a tap
+    // in a scene's first frame must find the scene started, as any frame update would).
+    std::vector<std::pair<detail::PointerAction, glm::vec2>> uiActions;
     bool systemAdded = false;
 };
 
@@ -44,11 +48,13 @@ size_t Index(KeyCode key) {
 }
 
 void ApplyFed();
+void DispatchUI();
 
 void Feed(const Fed& fed) {
     InputState& s = S();
     if (!s.systemAdded) {
         PlayerLoop::AddSystem(PlayerLoopSlot::EarlyUpdate, BindStatic<&ApplyFed>());
+        PlayerLoop::AddSystem(PlayerLoopSlot::AfterStart, BindStatic<&DispatchUI>());
         s.systemAdded = true;
     }
     s.queue.push_back(fed);
@@ -63,8 +69,7 @@ void ApplyFed() {
     s.pointerUp = false;
     std::vector<Fed> queue;
     queue.swap(s.queue);
-    if (!queue.empty())
-        detail::BeginUIPointerFrame();
+    s.uiActions.clear();
     for (const Fed& fed : queue) {
         const size_t key = Index(fed.key);
         switch (fed.kind) {
@@ -85,23 +90,34 @@ void ApplyFed() {
                 if (!s.pointerHeld) {
                     s.pointerHeld = true;
                     s.pointerDown = true;
-                    detail::HandleUIPointer(detail::PointerAction::Press, fed.position);
+                    s.uiActions.emplace_back(detail::PointerAction::Press, fed.position);
                 }
                 break;
             case FedKind::PointerMove:
                 s.pointerPosition = fed.position;
-                detail::HandleUIPointer(detail::PointerAction::Move, fed.position);
+                s.uiActions.emplace_back(detail::PointerAction::Move, fed.position);
                 break;
             case FedKind::PointerRelease:
                 s.pointerPosition = fed.position;
                 if (s.pointerHeld) {
                     s.pointerHeld = false;
                     s.pointerUp = true;
-                    detail::HandleUIPointer(detail::PointerAction::Release, fed.position);
+                    s.uiActions.emplace_back(detail::PointerAction::Release, fed.position);
                 }
                 break;
         }
     }
+}
+
+void DispatchUI() {
+    InputState& s = S();
+    if (s.uiActions.empty())
+        return;
+    std::vector<std::pair<detail::PointerAction, glm::vec2>> actions;
+    actions.swap(s.uiActions);
+    detail::BeginUIPointerFrame();
+    for (const auto& [action, position] : actions)
+        detail::HandleUIPointer(action, position);
 }
 
 void ResetInput() {

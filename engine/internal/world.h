@@ -112,6 +112,7 @@ class World {
     std::vector<Delegate<void()>> animationSystems;
     std::vector<Delegate<void()>> endOfFrameSystems;
     std::vector<Delegate<void()>> earlySystems;
+    std::vector<Delegate<void()>> afterStartSystems;
     std::function<double()> realtimeClock;
 
     // ---- scenes ----

@@ -7,11 +7,13 @@
 #include "engine/data/resources.h"
 #include "engine/ui/canvas.h"
 #include "framework/ui/actions_and_events/button_event.h"
+#include "framework/wiring/extensions/scene_object_activators.h"
 #include "framework/wiring/registration/event_registeror.h"
 #include "game/characters/abilities/abilities_container.h"
 #include "game/characters/abilities/ability_rage.h"
 #include "game/characters/abilities/ability_ui.h"
 #include "game/characters/animation/character_animation.h"
+#include "game/ui/in_level/character_asset_health_bar.h"
 
 namespace Kelm::Quillmarch::Content {
 
@@ -36,6 +38,7 @@ constexpr int kShowLose = 3;            // PanelEnabler
 constexpr int kActivateAbility = 0;     // AbilityUI
 constexpr int kSwitchCurrentLevel = 2;  // LevelList
 constexpr int kCompleteShowing = 1;     // UIPanel events
+constexpr int kActivateObject = 0;      // SceneObjectActivator
 
 ScreensContent* g_Screens = nullptr;
 ScreensScene g_ScreensScene;
@@ -205,6 +208,18 @@ void BuildScreens(size_t /*levelIndex*/) {
     levelObject->SetActive(true);
     scene.levelText = levelText;
 
+    // The boss's health bar: woken by the boss fight's start, when the boss is alive to follow.
+    engine::SceneObject* bossBarObject =
+        Rect("BossHealth", gamePlay->GetTransform(), {0, 700}, {600, 30}, false)->GetSceneObject();
+    auto* bossSlider = bossBarObject->AddComponent<engine::Slider>();
+    auto* bossBar = bossBarObject->AddComponent<UI::InLevel::CharacterAssetHealthBar>();
+    bossBar->m_Character = content.bossCharacter;
+    bossBar->m_HealthBar = bossSlider;
+    auto* bossBarActivator =
+        bossBarObject
+            ->AddComponent<Framework::GenericEventSystem::Extensions::SceneObjectActivator>();
+    scene.bossHealth = bossBar;
+
     scene.rage = MakeButton("Rage", gamePlay->GetTransform(), {380, -780}, {220, 220});
     engine::SceneObject* gray =
         Rect("Gray", scene.rage->GetTransform(), {0, 0}, {220, 220})->GetSceneObject();
@@ -309,6 +324,7 @@ void BuildScreens(size_t /*levelIndex*/) {
         Record(panels, kShowWin, content.levelSuccess, kCarriedEvent),
         Record(panels, kShowLose, content.levelLose, kCarriedEvent),
         Record(abilityUI, kActivateAbility, rageClick, kClick),
+        Record(bossBarActivator, kActivateObject, content.bossFightStart, kCarriedEvent),
         Record(content.levels, kSwitchCurrentLevel, retryClick, kClick),
     };
     wiringObject->SetActive(true);

@@ -17,6 +17,7 @@
 #include "game/characters/abilities/ability.h"
 #include "game/content/level_content.h"
 #include "game/level_run/tutorial/tutorial_manager.h"
+#include "game/ui/in_level/character_asset_health_bar.h"
 #include "game/ui/player_upgrading/upgrade_item.h"
 #include "game/ui/screens/game_screens.h"
 
@@ -44,6 +45,7 @@ struct ScreensScene {
     engine::Ref<engine::Text> levelText;
     engine::Ref<engine::Image> energyFill;
     engine::Ref<engine::Image> rageGray;  // shown while the rage cannot be used
+    engine::Ref<UI::InLevel::CharacterAssetHealthBar> bossHealth;  // inactive until the boss fight
     engine::Ref<Tutorial::TutorialManager> tutorial;
     engine::Ref<engine::RectTransform> pointer;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/button.h"
 #include "tests/engine/engine_test_fixture.h"
+#include "tests/engine/ui/ui_test_support.h"
 
 namespace engine_test {
 namespace {
@@ -63,6 +65,31 @@ TEST_F(InputTest, ThePointerReportsItsEdgesAndPosition) {
     EXPECT_TRUE(Input::GetPointerUp());
     EXPECT_FALSE(Input::GetPointer());
     EXPECT_EQ(Input::PointerPosition(), glm::vec2(50, 60));
+}
+
+// Listens to its button from Start, as a screen wired at its start does.
+class StartListener : public engine::Behaviour {
+  public:
+    engine::Button* button = nullptr;
+    int clicks = 0;
+    void Click() { ++clicks; }
+
+  protected:
+    void Start() override {
+        button->OnClick().AddListener(engine::Bind<&StartListener::Click>(this));
+    }
+};
+
+TEST_F(InputTest, ATapInTheFirstFrameOfNewObjectsReachesThemStarted) {
+    engine::Canvas* canvas = MakeCanvas("Canvas");
+    engine::Button* button = MakeButton("Button", canvas, {0, 0});
+    auto* listener = engine::SceneObject::Create("Screen")->AddComponent<StartListener>();
+    listener->button = button;
+    // Fed before the frame in which the listener starts.
+    Input::Tap(ScreenCentre(button));
+    Frames(1);
+    EXPECT_EQ(listener->clicks, 1);
+    EXPECT_TRUE(Input::GetPointerUp()) << "the frame's pointer state is there for Start too";
 }
 
 }  // namespace
