@@ -335,6 +335,13 @@ void NavigationAccess::Frame() {
             float crowdScale = Clamp(toEnd / (2.0f * params.radius), kMinCrowdScale, 1.0f);
             params.maxSpeed = maxSpeed / crowdScale;
         }
+        // Avoidance samples velocities up to the agent's desired speed, most of the crowd's
+        // cost, and in a fight most agents stand. An agent without a move target (arrived, or
+        // never sent) has nowhere to steer to: it samples nothing and keeps still, while the
+        // crowd's collision handling still pushes overlapping agents apart. A stopped or fully
+        // braked agent (no speed) would only sample the zero velocity: the same without it.
+        if (run.motion != Motion::Moving || params.maxSpeed <= 0.0f)
+            params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         Data(run.surface)->crowd->updateAgentParameters(run.crowdIndex, &params);
     }
 
