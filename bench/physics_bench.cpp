@@ -5,7 +5,8 @@
 // walker (the same 4 hits at every size: the cost of the world's size alone), and around the
 // first walker after another walker moved (the query then brings the world up to date first).
 // Each family prints its cost over the cost at 10 walkers, measured in the same run
-// (cost_ratio; target for the query around the first walker: at most 2 at 200 walkers).
+// (cost_ratio; target for the query around the first walker: at most 2 at 200 walkers). Fixed
+// iteration counts: each size runs once, so the first run of a family is its baseline.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -76,7 +77,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     Measure(state, "step", [] { PlayerLoop::Step(Time::FixedDeltaTime()); });
     StaticState::ResetAll();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_PhysicsStep)->Arg(10)->Arg(50)->Arg(200)->Iterations(300);
 
 void BM_OverlapSphereNonAlloc(benchmark::State& state) {
     BuildRoom(static_cast<int>(state.range(0)));
@@ -90,7 +91,7 @@ void BM_OverlapSphereNonAlloc(benchmark::State& state) {
     state.counters["hits"] = found;
     StaticState::ResetAll();
 }
-BENCHMARK(BM_OverlapSphereNonAlloc)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_OverlapSphereNonAlloc)->Arg(10)->Arg(50)->Arg(200)->Iterations(300000);
 
 void BM_OverlapSphereFixedHits(benchmark::State& state) {
     BuildRoom(static_cast<int>(state.range(0)));
@@ -104,7 +105,7 @@ void BM_OverlapSphereFixedHits(benchmark::State& state) {
     state.counters["hits"] = found;
     StaticState::ResetAll();
 }
-BENCHMARK(BM_OverlapSphereFixedHits)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_OverlapSphereFixedHits)->Arg(10)->Arg(50)->Arg(200)->Iterations(300000);
 
 void BM_OverlapSphereAfterMove(benchmark::State& state) {
     std::vector<SceneObject*> walkers = BuildRoom(static_cast<int>(state.range(0)));
@@ -123,7 +124,7 @@ void BM_OverlapSphereAfterMove(benchmark::State& state) {
     state.counters["hits"] = found;
     StaticState::ResetAll();
 }
-BENCHMARK(BM_OverlapSphereAfterMove)->Arg(10)->Arg(50)->Arg(200);
+BENCHMARK(BM_OverlapSphereAfterMove)->Arg(10)->Arg(50)->Arg(200)->Iterations(20000);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/static_state.h"
 #include "engine/core/text.h"
 #include "engine/math/maths.h"
@@ -300,7 +301,9 @@ void NavigationAccess::PlaceAllUnplaced() {
 
 void NavigationAccess::Frame() {
     const float dt = Time::DeltaTime();
-    std::vector<NavMeshAgent*> agents = Reg().agents;
+    ScratchList<NavMeshAgent*>::Loan agentsLoan;
+    std::vector<NavMeshAgent*>& agents = *agentsLoan;
+    agents = Reg().agents;
 
     for (NavMeshAgent* agent : agents) {
         RunState& run = agent->m_Run.Get();

@@ -132,10 +132,11 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     const bool poseChanged = rec.poseAt == 0 || t->PoseChangedAt() > rec.poseAt;
     if (poseChanged || rec.bodyAt != g_ComponentChanges) {
         rec.attached = c->AttachedRigidbody();
+        rec.attachedRec = rec.attached ? BodyOf(rec.attached) : nullptr;
         rec.bodyAt = g_ComponentChanges;
     }
     if (rec.attached) {
-        body = BodyOf(rec.attached);
+        body = rec.attachedRec;
         if (!body || !body->body)
             return false;  // its body is out (bad mass or pose)
     }
@@ -284,9 +285,12 @@ void PhysicsWorld::RebuildCompound(BodyRec& rec) {
     rec.body->setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool forStep) {
     m_SyncedAt = g_SceneChanges;
     Bullet& bullet = EnsureBullet();
+    // A step that follows recomputes every bounding box itself (Bullet updates all of them
+    // before it finds the pairs); a query reads them, so its sync updates those that moved.
+    const bool boxesByStep = forStep && !btFuzzyZero(Time::FixedDeltaTime());
     // Bodies: in or out, created with their state.
     for (BodyRec* rec : m_BodyOrder) {
         rec->nextSolids.clear();
@@ -358,9 +362,7 @@ void PhysicsWorld::Sync() {
         }
         rec->lastPos = position;
         rec->lastRot = rotation;
-        rec->moved = true;
-        if (rec->inWorld)
-            bullet.world.updateSingleAabb(rec->body.get());
+        rec->moved = true;  // its bounding box follows with the compounds below
     }
 
     // Colliders: shapes, ownership and poses.
@@ -381,16 +383,20 @@ void PhysicsWorld::Sync() {
         if (!want)
             continue;
         if (!ownObject) {
-            // A solid part of its body's compound.
+            // A solid part of its body's compound, placed anew when it or its body moved.
             const BodyRec& b = *body;
-            const glm::quat& bodyRot = b.poseRot;
-            const glm::vec3& bodyPos = b.pose;
-            glm::quat inverse = glm::inverse(bodyRot);
-            rec->relPos = inverse * (rec->lastPos - bodyPos);
-            rec->relRot = glm::normalize(inverse * rec->lastRot);
+            if (rec->moved || b.moved || regroup || !rec->relKnown) {
+                const glm::quat& bodyRot = b.poseRot;
+                const glm::vec3& bodyPos = b.pose;
+                glm::quat inverse = glm::inverse(bodyRot);
+                rec->relPos = inverse * (rec->lastPos - bodyPos);
+                rec->relRot = glm::normalize(inverse * rec->lastRot);
+                rec->relKnown = true;
+            }
             body->nextSolids.push_back(rec);
             continue;
         }
+        rec->relKnown = false;
         if (!rec->object) {
             rec->object = std::make_unique<btCollisionObject>();
             rec->object->setUserIndex(kColliderObject);
@@ -413,7 +419,8 @@ void PhysicsWorld::Sync() {
             rec->object->forceActivationState(DISABLE_DEACTIVATION);
             AddColliderObject(*rec);
         }
-        bullet.world.updateSingleAabb(rec->object.get());
+        if (!boxesByStep)
+            bullet.world.updateSingleAabb(rec->object.get());
     }
 
     // Compounds that changed.
@@ -430,7 +437,7 @@ void PhysicsWorld::Sync() {
         const bool rebuild = !same || !rec->inWorld;
         if (rebuild)
             RebuildCompound(*rec);
-        if (rebuild || rec->moved)
+        if ((rebuild || rec->moved) && !boxesByStep)
             bullet.world.updateSingleAabb(rec->body.get());
     }
     m_Graveyard.clear();
@@ -439,7 +446,7 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::Step() {
     if (m_Dispatching)
         return;
-    Sync();
+    Sync(true);
     Bullet& bullet = *m_Bullet;
     for (BodyRec* rec : m_BodyOrder)
         rec->preVelocity =

@@ -98,9 +98,11 @@ struct ColliderRec {
     glm::vec3 pose{0.0f};   // the shape's world position and rotation as read
     glm::quat poseRot{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t bodyAt = 0;  // g_ComponentChanges when its body was looked up (0: look again)
-    Rigidbody* attached = nullptr;  // AttachedRigidbody() then
-    bool moved = false;             // its world pose or shape changed in this sync
-    int flags = -1;                 // the collision flags of its own object
+    Rigidbody* attached = nullptr;   // AttachedRigidbody() then
+    BodyRec* attachedRec = nullptr;  // its record
+    bool moved = false;              // its world pose or shape changed in this sync
+    bool relKnown = false;           // relPos and relRot hold its place in its body
+    int flags = -1;                  // the collision flags of its own object
 };
 
 struct BodyRec {
@@ -278,6 +280,7 @@ class PhysicsWorld {
             c->problem.clear();
             c->poseAt = 0;
             c->bodyAt = 0;
+            c->relKnown = false;
             c->flags = -1;
         }
         for (BodyRec* b : m_BodyOrder) {
@@ -357,7 +360,9 @@ class PhysicsWorld {
         body.setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
     }
 
-    void Sync();
+    // Brings the Bullet world up to date with the components; forStep when a step follows at
+    // once (see Sync in the source).
+    void Sync(bool forStep = false);
     void Step();
     void Query(const glm::vec3& center, float radius, int mask, QueryTriggerInteraction triggers,
                std::vector<Collider*>& out);
