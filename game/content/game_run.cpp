@@ -247,14 +247,17 @@ int RunGame(const RunOptions& options, std::ostream& out) {
     if (save.has_parent_path())
         std::filesystem::create_directories(save.parent_path(), error);
     if (options.fresh) {
+        // The store's backup generation would bring the old progress back.
         std::filesystem::remove(save, error);
+        std::filesystem::remove(save.string() + ".bak", error);
         std::filesystem::remove(report, error);
     }
     engine::Preferences::Open(save);
     engine::Random::InitState(options.seed);
 
     auto reportFile = std::make_shared<engine::ReportFile>(report);
-    engine::ReportingServices::SetAnalytics(std::make_shared<engine::FileAnalyticsClient>(reportFile));
+    engine::ReportingServices::SetAnalytics(
+        std::make_shared<engine::FileAnalyticsClient>(reportFile));
     engine::ReportingServices::SetAttribution(
         std::make_shared<engine::FileAttributionClient>(reportFile));
 
@@ -271,48 +274,50 @@ int RunGame(const RunOptions& options, std::ostream& out) {
     }
 
     const float frame = 1.0f / std::clamp(options.frameRate, 10.0f, 240.0f);
-    AutoPlayer player(content);
-    LevelRecorder recorder(content);
-    content.levels->LoadCurrentLevel();
-
     int played = 0;
     int won = 0;
     int exitCode = 0;
-    const int levels = std::max(options.levels, 0);
-    float idleSince = engine::Time::GameTime();
-    while (played < levels) {
-        engine::PlayerLoop::Step(frame);
-        player.Act(frame);
-        if (recorder.Running())
-            idleSince = engine::Time::GameTime();
-        // A level's line is due once its outcome screen is left (by the next-level or retry
-        // button, the player's own tap or the tutorial's).
-        const int screen = AutoPlayer::Screen();
-        if (recorder.Pending() && screen != 2 && screen != 3) {
-            if (std::optional<LevelRecorder::Outcome> outcome = recorder.Take()) {
-                ++played;
-                won += outcome->won ? 1 : 0;
-                out << fmt::format("Level {}: {} in {:.1f} s, coins {}, upgrades {}\n",
-                                   outcome->level, outcome->won ? "won" : "lost",
-                                   outcome->seconds, content.coins->GetValue(),
-                                   Upgrades(content));
+    // The player and the recorder hold the content's events: they end before the engine's reset.
+    {
+        AutoPlayer player(content);
+        LevelRecorder recorder(content);
+        content.levels->LoadCurrentLevel();
+
+        const int levels = std::max(options.levels, 0);
+        float idleSince = engine::Time::GameTime();
+        while (played < levels) {
+            engine::PlayerLoop::Step(frame);
+            player.Act(frame);
+            if (recorder.Running())
+                idleSince = engine::Time::GameTime();
+            // A level's line is due once its outcome screen is left (by the next-level or retry
+            // button, the player's own tap or the tutorial's).
+            const int screen = AutoPlayer::Screen();
+            if (recorder.Pending() && screen != 2 && screen != 3) {
+                if (std::optional<LevelRecorder::Outcome> outcome = recorder.Take()) {
+                    ++played;
+                    won += outcome->won ? 1 : 0;
+                    out << fmt::format("Level {}: {} in {:.1f} s, coins {}, upgrades {}\n",
+                                       outcome->level, outcome->won ? "won" : "lost",
+                                       outcome->seconds, content.coins->GetValue(),
+                                       Upgrades(content));
+                }
             }
-        }
-        const float stuck = engine::Time::GameTime() -
-                            (recorder.Running() ? recorder.StartedAt() : idleSince);
-        if (stuck > options.levelTimeLimit) {
-            out << fmt::format("Level {}: no outcome after {:.0f} s; the run stops\n",
-                               content.infiniteLevels->InfiniteLevelNumber(), stuck);
-            exitCode = 1;
-            break;
+            const float stuck =
+                engine::Time::GameTime() - (recorder.Running() ? recorder.StartedAt() : idleSince);
+            if (stuck > options.levelTimeLimit) {
+                out << fmt::format("Level {}: no outcome after {:.0f} s; the run stops\n",
+                                   content.infiniteLevels->InfiniteLevelNumber(), stuck);
+                exitCode = 1;
+                break;
+            }
         }
     }
     // Whatever is still pending reaches the file.
     Framework::PrimaryResourceSystem::StorableResource::CommitPreferences();
-    out << fmt::format(
-        "Played {} level{}: {} won, {} lost; coins {}; upgrades {}; next level {}\n", played,
-        played == 1 ? "" : "s", won, played - won, content.coins->GetValue(), Upgrades(content),
-        content.infiniteLevels->InfiniteLevelNumber());
+    out << fmt::format("Played {} level{}: {} won, {} lost; coins {}; upgrades {}; next level {}\n",
+                       played, played == 1 ? "" : "s", won, played - won, content.coins->GetValue(),
+                       Upgrades(content), content.infiniteLevels->InfiniteLevelNumber());
     out << fmt::format("Saved to {}; {} analytics reports in {}\n", save.string(),
                        reportFile->Written(), report.string());
 

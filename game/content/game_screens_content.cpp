@@ -21,31 +21,30 @@ using Framework::LevelUpgrading::NormalLevelResource;
 using Framework::PrimaryResourceSystem::ResourceInitializeOptions;
 using Framework::PrimaryResourceSystem::StartValueMode;
 using Framework::PrimaryResourceSystem::UniqueID;
-using Framework::UI::ActionsAndEvents::NormalButtonEvent;
 using Framework::UI::InstantPanel;
+using Framework::UI::ActionsAndEvents::NormalButtonEvent;
 
 namespace {
 
 // Published positions the wiring records name.
-constexpr int kInvoke = 0;             // asset events: the raise
-constexpr int kCarriedEvent = 0;       // asset events: the carried event
-constexpr int kClick = 0;              // button events: OnClick
-constexpr int kShowGamePlay = 1;       // PanelEnabler
-constexpr int kShowWin = 2;            // PanelEnabler
-constexpr int kShowLose = 3;           // PanelEnabler
-constexpr int kActivateAbility = 0;    // AbilityUI
-constexpr int kSwitchCurrentLevel = 2; // LevelList
-constexpr int kCompleteShowing = 1;    // UIPanel events
+constexpr int kInvoke = 0;              // asset events: the raise
+constexpr int kCarriedEvent = 0;        // asset events: the carried event
+constexpr int kClick = 0;               // button events: OnClick
+constexpr int kShowGamePlay = 1;        // PanelEnabler
+constexpr int kShowWin = 2;             // PanelEnabler
+constexpr int kShowLose = 3;            // PanelEnabler
+constexpr int kActivateAbility = 0;     // AbilityUI
+constexpr int kSwitchCurrentLevel = 2;  // LevelList
+constexpr int kCompleteShowing = 1;     // UIPanel events
 
 ScreensContent* g_Screens = nullptr;
 ScreensScene g_ScreensScene;
 
-[[maybe_unused]] const bool kResetRegistered =
-    engine::StaticState::Register("Content.Screens", [] {
-        delete g_Screens;
-        g_Screens = nullptr;
-        g_ScreensScene = {};
-    });
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Content.Screens", [] {
+    delete g_Screens;
+    g_Screens = nullptr;
+    g_ScreensScene = {};
+});
 
 std::string AssetPath(const std::string& name) {
     return std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens/" + name;
@@ -63,7 +62,8 @@ engine::RectTransform* Rect(const std::string& name, engine::Transform* parent, 
 }
 
 engine::Text* Label(const std::string& name, engine::Transform* parent, glm::vec2 centre) {
-    auto* text = Rect(name, parent, centre, {300, 60})->GetSceneObject()->AddComponent<engine::Text>();
+    auto* text =
+        Rect(name, parent, centre, {300, 60})->GetSceneObject()->AddComponent<engine::Text>();
     text->SetRaycastTarget(false);
     return text;
 }
@@ -86,14 +86,16 @@ NormalButtonEvent* ClickEvent(engine::Button* button) {
     return click;
 }
 
-// A full-screen panel of its own object.
-InstantPanel* Panel(const std::string& name, engine::Transform* canvas) {
+// A full-screen panel of its own object. Only a shown panel is authored active: a panel shows
+// itself when it is enabled, and one that never showed has nothing to hide (the scene wakes its
+// objects after it is built, so hiding them during the build would not hold).
+InstantPanel* Panel(const std::string& name, engine::Transform* canvas, bool shown) {
     // Made inactive: a panel shows itself when enabled, which needs its object set.
     engine::RectTransform* rect = Rect(name, canvas, {0, 0}, {0, 0}, false);
     rect->Stretch();
     auto* panel = rect->GetSceneObject()->AddComponent<InstantPanel>();
     panel->m_Panel = rect->GetSceneObject();
-    rect->GetSceneObject()->SetActive(true);
+    rect->GetSceneObject()->SetActive(shown);
     return panel;
 }
 
@@ -104,8 +106,8 @@ void MakeScreensContent(GameContent& content) {
         content.attackPrice, content.healthPrice, content.abilityPrice};
     for (size_t i = 0; i < 3; ++i) {
         const std::string name = kUpgradeNames[i];
-        auto* level = engine::Resources::RegisterAsset<NormalLevelResource>(
-            AssetPath("PriceLevels/" + name));
+        auto* level =
+            engine::Resources::RegisterAsset<NormalLevelResource>(AssetPath("PriceLevels/" + name));
         level->m_Key = UniqueID(name + "-price-level");
         level->m_InitializeOptions =
             ResourceInitializeOptions(StartValueMode::SavedValue, true, false);
@@ -118,8 +120,8 @@ void MakeScreensContent(GameContent& content) {
     }
     g_Screens->rage = engine::Resources::RegisterAsset<AbilityManaging::AbilityAsset>(
         AssetPath("Links/RageAbility"));
-    for (engine::DataAsset* asset :
-         engine::Resources::LoadAll<engine::DataAsset>(std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens"))
+    for (engine::DataAsset* asset : engine::Resources::LoadAll<engine::DataAsset>(
+             std::string(engine::Resources::AssetFolder) + "/Quillmarch/Screens"))
         (void)asset;
 }
 
@@ -164,10 +166,10 @@ void BuildScreens(size_t /*levelIndex*/) {
     auto* panels = panelsObject->AddComponent<UI::PanelEnabler>();
     panels->m_EnergyBar = content.energy;
     panels->m_AddEnergy = 8;  // full again in 12.5 s
-    InstantPanel* start = Panel("StartPanel", canvas);
-    InstantPanel* gamePlay = Panel("GamePlayPanel", canvas);
-    InstantPanel* win = Panel("WinPanel", canvas);
-    InstantPanel* lose = Panel("LosePanel", canvas);
+    InstantPanel* start = Panel("StartPanel", canvas, true);
+    InstantPanel* gamePlay = Panel("GamePlayPanel", canvas, false);
+    InstantPanel* win = Panel("WinPanel", canvas, false);
+    InstantPanel* lose = Panel("LosePanel", canvas, false);
     panels->m_StartPanel = start;
     panels->m_GamePlayPanel = gamePlay;
     panels->m_WinPanel = win;

@@ -26,4 +26,9 @@ void NonStackableButtonEvent::OnClicked() {
         OnClick.Invoke();
 }
 
+bool AnimationButtonEvent::IsPlayaing() const {
+    const engine::TweenAnimationBase* animation = m_Animation.Get();
+    return animation != nullptr && animation->HasTween() && animation->Tween().IsPlaying();
+}
+
 }  // namespace Kelm::Framework::UI::ActionsAndEvents

@@ -1,6 +1,7 @@
 #pragma once
 // Button events: a button's click as a published OnClick event (event 0), for listeners in code
 // and for authored wiring. The click listener is on the button while the component is enabled.
+#include "engine/animation/tween_animation.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
@@ -45,6 +46,16 @@ class NonStackableButtonEvent : public BaseButtonEvent {
     void OnClicked() override;
     // (The name is the system's own.)
     virtual bool IsPlayaing() const = 0;
+};
+
+// Clicks are refused while its tween animation plays.
+class AnimationButtonEvent : public NonStackableButtonEvent {
+  public:
+    // Authored; unset, nothing counts as playing.
+    engine::Ref<engine::TweenAnimationBase> m_Animation;
+
+  protected:
+    bool IsPlayaing() const override;
 };
 
 }  // namespace Kelm::Framework::UI::ActionsAndEvents

@@ -129,4 +129,26 @@ void UIPanel::OnDisable() {
     CancelTransition();
 }
 
+std::optional<engine::Routine> TweenAnimationPanel::ShowProcess() {
+    if (!m_Showing)
+        return std::nullopt;
+    return Play(m_Showing);
+}
+
+std::optional<engine::Routine> TweenAnimationPanel::HideProcess() {
+    if (!m_Hiding)
+        return std::nullopt;
+    return Play(m_Hiding);
+}
+
+engine::Routine TweenAnimationPanel::Play(engine::Ref<engine::TweenAnimationBase> animation) {
+    engine::TweenAnimationBase* live = animation.Get();
+    if (live == nullptr || !live->HasTween())
+        co_return;
+    engine::TweenHandle tween = live->Tween();
+    tween.Restart(true);
+    // Also ends when the tween is killed, so a destroyed animation cannot hold the panel.
+    co_await tween.WaitForCompletion();
+}
+
 }  // namespace Kelm::Framework::UI

@@ -7,6 +7,7 @@
 // the transition without the completion hook and event and leaves the flag as it is.
 #include <optional>
 
+#include "engine/animation/tween_animation.h"
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -108,6 +109,24 @@ class InstantPanel : public UIPanel {
   protected:
     std::optional<engine::Routine> ShowProcess() override { return std::nullopt; }
     std::optional<engine::Routine> HideProcess() override { return std::nullopt; }
+};
+
+// Each direction restarts its tween animation (with its delay) and completes when that tween
+// does. A direction without an animation completes within the call; one whose animation has no
+// tween on the next frame (its process ends at once, and an awaited routine resumes its caller
+// no earlier than then). The animations' tweens should not auto-kill, or they play only once.
+class TweenAnimationPanel : public UIPanel {
+  public:
+    // Authored; either may be unset.
+    engine::Ref<engine::TweenAnimationBase> m_Showing;
+    engine::Ref<engine::TweenAnimationBase> m_Hiding;
+
+  protected:
+    std::optional<engine::Routine> ShowProcess() override;
+    std::optional<engine::Routine> HideProcess() override;
+
+  private:
+    static engine::Routine Play(engine::Ref<engine::TweenAnimationBase> animation);
 };
 
 }  // namespace Kelm::Framework::UI

@@ -15,8 +15,7 @@ template <class T>
 T& Required(const engine::Ref<T>& ref, const char* field) {
     T* object = ref.Get();
     if (object == nullptr)
-        throw engine::NullReferenceException(std::string("UpgradeItem: ") + field +
-                                             " is not set.");
+        throw engine::NullReferenceException(std::string("UpgradeItem: ") + field + " is not set.");
     return *object;
 }
 

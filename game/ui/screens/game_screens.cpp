@@ -26,8 +26,7 @@ std::string FormatWith(const std::string& format, const std::string& value) {
     static constexpr std::string_view kToken = "{0}";
     std::string text;
     size_t from = 0;
-    for (size_t at = format.find(kToken); at != std::string::npos;
-         at = format.find(kToken, from)) {
+    for (size_t at = format.find(kToken); at != std::string::npos; at = format.find(kToken, from)) {
         text.append(format, from, at - from);
         text += value;
         from = at + kToken.size();

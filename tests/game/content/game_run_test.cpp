@@ -72,8 +72,8 @@ TEST_F(GameRunTest, FreshRunsRepeatLineForLineAndLaterRunsContinue) {
     EXPECT_EQ(first[1].rfind("Level 2: won in ", 0), 0u) << first[1];
     EXPECT_NE(first[2].find("2 won, 0 lost"), std::string::npos) << first[2];
     const std::string report = Report();
-    for (const char* token : {"\"Start 001\"", "\"Complete 001\"", "\"Start 002\"",
-                              "\"Complete 002\""})
+    for (const char* token :
+         {"\"Start 001\"", "\"Complete 001\"", "\"Start 002\"", "\"Complete 002\""})
         EXPECT_NE(report.find(token), std::string::npos) << token;
 
     {

@@ -1,6 +1,10 @@
 #include "framework/ui/actions_and_events/button_event.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "engine/animation/tween_animation.h"
 
 #include "framework/ui/actions_and_events/select_actions.h"
 #include "tests/framework/ui/ui_framework_test_support.h"
@@ -8,6 +12,7 @@
 namespace ui_test {
 namespace {
 
+using Kelm::Framework::UI::ActionsAndEvents::AnimationButtonEvent;
 using Kelm::Framework::UI::ActionsAndEvents::ColorSwitchSelectAction;
 using Kelm::Framework::UI::ActionsAndEvents::NonStackableButtonEvent;
 using Kelm::Framework::UI::ActionsAndEvents::NormalButtonEvent;
@@ -70,6 +75,64 @@ TEST_F(ButtonEventTest, ANonStackableEventRefusesClicksWhileItsAnimationPlays) {
     event->playing = false;
     Tap(m_Button);
     EXPECT_EQ(m_Counter->count, 1);
+}
+
+// A half-second scale animation of its own object that stays when it ends; made playing or not.
+engine::TweenAnimation* MakeAnimation(bool play) {
+    auto* object = engine::SceneObject::Create("Pulse");
+    object->SetActive(false);
+    auto* animation = object->AddComponent<engine::TweenAnimation>();
+    animation->m_AnimationType = engine::TweenAnimationType::Scale;
+    animation->m_EndValue = {2, 2, 2};
+    animation->m_Duration = 0.5f;
+    animation->m_AutoKill = false;
+    animation->m_AutoPlay = play;
+    object->SetActive(true);
+    return animation;
+}
+
+TEST_F(ButtonEventTest, AnAnimationEventRefusesTapsOnlyWhileItsTweenPlays) {
+    struct Case {
+        const char* name;
+        std::function<engine::TweenAnimation*()> animation;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"no animation", [] { return nullptr; }, 1},
+        {"playing", [] { return MakeAnimation(true); }, 0},
+        {"waiting out its delay",
+         [] {
+             engine::TweenAnimation* a = MakeAnimation(false);
+             engine::TweenHandle tween = a->Tween();
+             tween.SetDelay(5).Restart(true);
+             return a;
+         },
+         0},
+        {"paused", [] { return MakeAnimation(false); }, 1},
+        {"ended",
+         [] {
+             engine::TweenAnimation* a = MakeAnimation(true);
+             Frames(8);
+             return a;
+         },
+         1},
+        {"its tween killed",
+         [] {
+             engine::TweenAnimation* a = MakeAnimation(true);
+             engine::TweenHandle tween = a->Tween();
+             tween.Kill();
+             return a;
+         },
+         1},
+    };
+    auto* event = MakeEvent<AnimationButtonEvent>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Counter->count = 0;
+        event->m_Animation = c.animation();
+        Tap(m_Button);
+        EXPECT_EQ(m_Counter->count, c.clicks);
+    }
 }
 
 TEST_F(ButtonEventTest, AnEventWithoutItsButtonFailsItsEnableWithALoggedError) {

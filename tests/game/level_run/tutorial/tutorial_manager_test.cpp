@@ -45,8 +45,8 @@ class TutorialTest : public level_content_test::LevelTest {
         m_Upgrade = engine_test::MakeButton("Upgrade", m_Canvas, {300, 200});
         m_Play->OnClick().AddListener(engine::Bind<&TutorialTest::PlayClicked>(this));
         m_Upgrade->OnClick().AddListener(engine::Bind<&TutorialTest::UpgradeClicked>(this));
-        m_Blocker = engine_test::MakeImage("Blocker", m_Canvas, {0, 0}, {1080, 1920})
-                        ->GetRectTransform();
+        m_Blocker =
+            engine_test::MakeImage("Blocker", m_Canvas, {0, 0}, {1080, 1920})->GetRectTransform();
         m_Pointer =
             engine_test::MakeImage("Pointer", m_Canvas, {0, 0}, {80, 80})->GetRectTransform();
         m_Pointer->GetTransform()->SetLocalPosition({0, 0, 5});
@@ -141,8 +141,10 @@ TEST_F(TutorialTest, FirstRunGuidesStageByStageAndTheLevelEndMarksItDone) {
     EXPECT_FALSE(m_Content->tutorialDone->GetValue()) << "all stages done is not the level end";
     m_Content->levelEnd->Invoke();
     EXPECT_TRUE(m_Content->tutorialDone->GetValue());
+    // The store writes what was set during a frame at its end.
+    engine::PlayerLoop::Step(0.0f);
     engine::PreferencesStore file;
-    file.Open(m_Folder / "preferences.json");
+    file.OpenReadOnly(m_Folder / "preferences.json");
     EXPECT_EQ(file.GetInt("Tutorial_IsDone", 0), 1);
     EXPECT_TRUE(file.HasKey("tutorial-done"));
     EXPECT_EQ(Errors(), 0) << FirstError();

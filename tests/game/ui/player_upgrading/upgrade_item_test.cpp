@@ -27,9 +27,9 @@ using Kelm::Framework::PrimaryResourceSystem::ResourceInitializeOptions;
 using Kelm::Framework::PrimaryResourceSystem::StartValueMode;
 using Kelm::Framework::PrimaryResourceSystem::UniqueID;
 using Kelm::Framework::UI::ActionsAndEvents::NormalButtonEvent;
-using Kelm::Quillmarch::UI::PlayerUpgrading::UpgradeItem;
 using Kelm::Quillmarch::Content::CreateGameContent;
 using Kelm::Quillmarch::Content::GameContent;
+using Kelm::Quillmarch::UI::PlayerUpgrading::UpgradeItem;
 
 class UpgradeItemTest : public level_content_test::LevelTest {
   protected:
@@ -51,17 +51,20 @@ class UpgradeItemTest : public level_content_test::LevelTest {
         row->SetActive(false);
         row->GetTransform()->SetParent(canvas->GetTransform(), false);
         m_Button = engine_test::MakeButton("Buy", canvas, {0, 0});
+        // Its fields are set before it is enabled, as an authored component's are.
+        m_Button->GetSceneObject()->SetActive(false);
         auto* click = m_Button->GetSceneObject()->AddComponent<NormalButtonEvent>();
         click->m_Button = m_Button;
+        m_Button->GetSceneObject()->SetActive(true);
         m_Item = row->AddComponent<UpgradeItem>();
         m_Item->m_Level = m_Content->attackStat;  // 10 + 3 L
         m_Item->m_PriceLevel = m_Price;
         m_Item->m_Coin = m_Content->coins;
         m_Item->m_Button = click;
-        for (auto [data, name] : {std::pair{&m_Item->m_LevelText, "Level"},
-                                  std::pair{&m_Item->m_PriceText, "Price"},
-                                  std::pair{&m_Item->m_LevelValueText, "Value"},
-                                  std::pair{&m_Item->m_UpgradeText, "Gain"}}) {
+        for (auto [data, name] :
+             {std::pair{&m_Item->m_LevelText, "Level"}, std::pair{&m_Item->m_PriceText, "Price"},
+              std::pair{&m_Item->m_LevelValueText, "Value"},
+              std::pair{&m_Item->m_UpgradeText, "Gain"}}) {
             data->text = engine_test::MakeRect(name, canvas, {0, 400}, {100, 50})
                              ->GetSceneObject()
                              ->AddComponent<engine::Text>();
@@ -85,8 +88,10 @@ class UpgradeItemTest : public level_content_test::LevelTest {
         return texts;
     }
     engine::PreferencesStore File() const {
+        // The store writes what was set during a frame at its end.
+        engine::PlayerLoop::Step(0.0f);
         engine::PreferencesStore file;
-        file.Open(m_Folder / "preferences.json");
+        file.OpenReadOnly(m_Folder / "preferences.json");
         return file;
     }
 

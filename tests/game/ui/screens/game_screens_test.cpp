@@ -43,10 +43,10 @@ class ScreensTest : public level_content_test::LevelTest {
         auto* enabler = object->AddComponent<PanelEnabler>();
         enabler->m_EnergyBar = m_Energy;
         enabler->m_AddEnergy = addEnergy;
-        for (auto [field, name] : {std::pair{&enabler->m_StartPanel, "Start"},
-                                   std::pair{&enabler->m_GamePlayPanel, "GamePlay"},
-                                   std::pair{&enabler->m_WinPanel, "Win"},
-                                   std::pair{&enabler->m_LosePanel, "Lose"}}) {
+        for (auto [field, name] :
+             {std::pair{&enabler->m_StartPanel, "Start"},
+              std::pair{&enabler->m_GamePlayPanel, "GamePlay"},
+              std::pair{&enabler->m_WinPanel, "Win"}, std::pair{&enabler->m_LosePanel, "Lose"}}) {
             *field = MakePanel(name);
             m_Panels.push_back(field->Get());
         }
@@ -82,8 +82,8 @@ TEST_F(ScreensTest, EachShowActionLeavesOnlyItsPanelShown) {
     }
     // Published in the order start, game play, win, lose.
     using Kelm::Framework::GenericEventSystem::ActionCalling::ActionCallUtility;
-    for (auto [index, shown] : {std::pair{0, "1000"}, std::pair{1, "0100"},
-                                std::pair{2, "0010"}, std::pair{3, "0001"}}) {
+    for (auto [index, shown] :
+         {std::pair{0, "1000"}, std::pair{1, "0100"}, std::pair{2, "0010"}, std::pair{3, "0001"}}) {
         ActionCallUtility::Call(enabler, index);
         EXPECT_EQ(Shown(), shown) << "action " << index;
     }
@@ -136,9 +136,11 @@ TEST_F(ScreensTest, LevelNumberTextAndTheNextLevelButtonSaveTheWholePosition) {
     displayer->m_Levels = content.infiniteLevels;
     displayer->m_Text = text;
     engine::Button* next = engine_test::MakeButton("Next", canvas, {0, -600});
+    next->GetSceneObject()->SetActive(false);
     auto* go = next->GetSceneObject()->AddComponent<GoNextLevelButton>();
     go->m_Button = next;
     go->m_Levels = content.infiniteLevels;
+    next->GetSceneObject()->SetActive(true);
     displayerObject->SetActive(true);
     engine::PlayerLoop::Step(level_content_test::kFrame);
     EXPECT_EQ(text->GetText(), "LEVEL 1");
@@ -150,7 +152,8 @@ TEST_F(ScreensTest, LevelNumberTextAndTheNextLevelButtonSaveTheWholePosition) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Level 2");
     // Both the counter and the list's position are in the file, not only in memory.
     engine::PreferencesStore file;
-    ASSERT_EQ(file.Open(m_Folder / "preferences.json"), engine::PreferencesStore::OpenOutcome::Loaded);
+    ASSERT_EQ(file.OpenReadOnly(m_Folder / "preferences.json"),
+              engine::PreferencesStore::OpenOutcome::Loaded);
     EXPECT_EQ(file.GetInt("infinite-level-list", -1), 1);
     EXPECT_EQ(file.GetInt("level-list", -1), content.levels->CurrentRawLevelIndex());
     EXPECT_EQ(content.levels->CurrentRawLevelIndex(), 1);
@@ -170,7 +173,8 @@ TEST_F(ScreensTest, EnemyDeathResetterSetsTheCountToZero) {
     auto* resetter = engine::SceneObject::Create("Reset")->AddComponent<EnemyDeathResetter>();
     resetter->m_EnemyDeathes = deaths;
     foundation_test::ChangeJournal journal;
-    deaths->OnChangeValue.AddListener(engine::Bind<&foundation_test::ChangeJournal::Changed<int>>(&journal));
+    deaths->OnChangeValue.AddListener(
+        engine::Bind<&foundation_test::ChangeJournal::Changed<int>>(&journal));
     resetter->ResetDeathes();
     EXPECT_EQ(deaths->GetValue(), 0);
     EXPECT_EQ(journal.Take(), std::vector<std::string>{"0"}) << "through the one-value set";

@@ -19,14 +19,12 @@ void AudioOnOffButton::Start() {
 }
 
 void AudioOnOffButton::OnEnable() {
-    m_ButtonEvent->OnClick.AddListener(
-        AsAction(engine::Bind<&AudioOnOffButton::OnClick>(this)));
+    m_ButtonEvent->OnClick.AddListener(AsAction(engine::Bind<&AudioOnOffButton::OnClick>(this)));
 }
 
 void AudioOnOffButton::OnDisable() {
     if (ActionsAndEvents::BaseButtonEvent* event = m_ButtonEvent.Get())
-        event->OnClick.RemoveListener(
-            AsAction(engine::Bind<&AudioOnOffButton::OnClick>(this)));
+        event->OnClick.RemoveListener(AsAction(engine::Bind<&AudioOnOffButton::OnClick>(this)));
 }
 
 void AudioOnOffButton::OnClick() {
