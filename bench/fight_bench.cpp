@@ -1,7 +1,8 @@
 // Frames of a whole fight of N against N in the headless loop (every piece wired as in play:
 // navigation agents, physics bodies, animators with impact events, melee hits and pushes, the
 // combat controller's pairing). Fighters are made too tough to fall, so every measured frame is
-// a frame of fighting. Counters: frames per second, the cost of one frame, and that cost over
+// a frame of fighting. Counters: frames per second, the cost of one frame (in the fastest of
+// six passes of 50 frames), and that cost over
 // the first size's, plain, per fighter (the growth of the cost per fighter from the smallest
 // size) and per fighter-opponent pair (the pairing searches every opponent for every member, so
 // the pair-normalised ratio stays near 1 while it dominates); and the heap allocations per
@@ -25,6 +26,7 @@ using namespace fight_demo;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kPerRow = 10;
 constexpr float kSpacing = 1.5f;
+constexpr int kPass = 50;  // frames per timed pass; the 300 measured frames make six
 
 // The first measured size's cost of one frame, in seconds, and its number of pairs.
 double g_BaseFrameCost = 0;
@@ -60,15 +62,27 @@ void BM_FightFrame(benchmark::State& state) {
             engine::PlayerLoop::Step(kFrame);
 
         // The thread's own processor time: on a shared machine the wall clock also counts the
-        // time other programs ran, which swings the ratios between sizes.
+        // time other programs ran, which swings the ratios between sizes. The frames are timed
+        // in passes of kPass, and the fastest pass stands for the size: a pass that other
+        // programs slowed down (caches, shared cores) says little about the frame itself.
         const size_t allocationsBefore = bench::g_Allocations;
-        const double begin = ThreadSeconds();
-        for (auto _ : state)
+        double passBegin = ThreadSeconds();
+        double fastestPass = 0;
+        int inPass = 0;
+        for (auto _ : state) {
             engine::PlayerLoop::Step(kFrame);
-        const double seconds = ThreadSeconds() - begin;
+            if (++inPass == kPass) {
+                const double now = ThreadSeconds();
+                const double pass = now - passBegin;
+                if (fastestPass == 0 || pass < fastestPass)
+                    fastestPass = pass;
+                passBegin = now;
+                inPass = 0;
+            }
+        }
         const double allocations = static_cast<double>(bench::g_Allocations - allocationsBefore);
 
-        const double frameCost = seconds / static_cast<double>(state.iterations());
+        const double frameCost = fastestPass / kPass;
         const double pairs = static_cast<double>(perSide) * perSide;
         if (g_BaseFrameCost == 0) {
             g_BaseFrameCost = frameCost;

@@ -8,6 +8,7 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/text.h"
 #include "engine/internal/world.h"
 
@@ -60,11 +61,13 @@ int AnimationEvents::Send(SceneObject* object, const std::string& name, DataAsse
     if (found == Registry().end())
         return 0;
     // A copy: a receiver may register more (its constructor may run during the call).
-    const std::vector<Receiver> receivers = found->second;
+    ScratchList<Receiver>::Loan receiversLoan;
+    receiversLoan->assign(found->second.begin(), found->second.end());
+    const std::vector<Receiver>& receivers = *receiversLoan;
 
     // Handles, so that a receiver destroying components (or the object) is seen by the others.
-    std::vector<Ref<Component>> components;
-    components.reserve(static_cast<size_t>(object->ComponentCount()));
+    ScratchList<Ref<Component>>::Loan componentsLoan;
+    std::vector<Ref<Component>>& components = *componentsLoan;
     for (int i = 0; i < object->ComponentCount(); ++i)
         components.emplace_back(object->GetComponentAt(i));
     Ref<DataAsset> argumentHandle(argument);

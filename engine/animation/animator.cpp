@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/static_state.h"
 #include "engine/core/text.h"
 #include "engine/internal/world.h"
@@ -111,9 +112,10 @@ struct AnimatorSystem {
 
     static void Frame() {
         // Handles: an animator's events may destroy, disable or enable animators.
-        std::vector<Ref<Animator>> animators(Enabled().begin(), Enabled().end());
+        ScratchList<Ref<Animator>>::Loan animators;
+        animators->assign(Enabled().begin(), Enabled().end());
         const float deltaTime = Time::DeltaTime();
-        for (const Ref<Animator>& handle : animators) {
+        for (const Ref<Animator>& handle : *animators) {
             Animator* animator = handle.Get();
             if (animator == nullptr || !animator->IsRunning())
                 continue;
@@ -472,7 +474,8 @@ bool Animator::SendEvents(const AnimationClip* clip, double length, double from,
     if (clip == nullptr || clip->m_Events.empty())
         return true;
     const bool loop = clip->IsLooping() && length > 0;
-    std::vector<DueEvent> due;
+    ScratchList<DueEvent>::Loan dueLoan;
+    std::vector<DueEvent>& due = *dueLoan;
     for (size_t i = 0; i < clip->m_Events.size(); ++i) {
         const ClipEvent& event = clip->m_Events[i];
         const double time = clip->EventTime(event);

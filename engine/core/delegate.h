@@ -301,6 +301,14 @@ class Delegate<R(A...)> : public AnyDelegate {
                 return source(args...);
             return m_Stub(m_Target, args...);
         }
+        // The same, with the delegate fetched by source() only for a destroyed object, so that
+        // a plain call reads nothing but the record.
+        template <class Source>
+        R CallFrom(const Source& source, detail::Param<A>... args) const {
+            if (m_Owner->destroyed) [[unlikely]]
+                return source()(args...);
+            return m_Stub(m_Target, args...);
+        }
 
       private:
         friend class Delegate;

@@ -40,6 +40,7 @@ detail::ObjectControl* Object::Control() const {
 
 void Object::MarkDestroyed() {
     m_Destroyed = true;
+    detail::NoteSceneChange();
     if (m_Control)
         m_Control->destroyed = true;
 }

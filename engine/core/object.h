@@ -95,6 +95,25 @@ class Object {
     mutable detail::ObjectControl* m_Control = nullptr;
 };
 
+namespace detail {
+// Counts the changes that can move, show or hide what systems mirror from the scene (the physics
+// world): transform poses and parents, activation, layers, components added and objects
+// destroyed, and collider and body settings changed through their setters. A mirroring system
+// keeps the count it last brought itself up to date at and skips the walk over the scene while
+// the count is the same. It only grows (no reset).
+inline uint64_t g_SceneChanges = 1;
+inline uint64_t NoteSceneChange() {
+    return ++g_SceneChanges;
+}
+// Counts the changes of any object's component list (a component added or removed), so that
+// what was looked up among components can be kept until the next one.
+inline uint64_t g_ComponentChanges = 1;
+inline void NoteComponentChange() {
+    ++g_ComponentChanges;
+    NoteSceneChange();
+}
+}  // namespace detail
+
 // True when the pointer is set and the object has not been destroyed.
 inline bool IsAlive(const Object* object) {
     return object != nullptr && object->IsAlive();

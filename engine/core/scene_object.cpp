@@ -50,6 +50,8 @@ void SceneObject::SetActive(bool active) {
     if (m_ActiveSelf == active)
         return;
     const bool was = ActiveInHierarchy();
+    if (m_ActiveSelf != active)
+        detail::NoteSceneChange();
     m_ActiveSelf = active;
     const bool now = ActiveInHierarchy();
     if (was == now)
@@ -67,6 +69,8 @@ void SceneObject::SetLayer(int layer) {
             this);
         return;
     }
+    if (m_Layer != layer)
+        detail::NoteSceneChange();
     m_Layer = layer;
 }
 
@@ -97,6 +101,8 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_SceneObject = this;
     m_Components.push_back(std::move(component));
+    m_TypedComponents.clear();
+    detail::NoteComponentChange();
     if (auto* b = dynamic_cast<Behaviour*>(raw)) {
         World& world = World::Get();
         world.AddBehaviour(b);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,14 @@ class SceneObject final : public Object {
     void CollectSubtree(std::vector<const SceneObject*>& out, bool includeInactive) const;
     const SceneObject* ParentObject() const;
 
+    // GetComponent's answers by requested type (the address of its type_info; a type with two
+    // of them only takes two entries), valid while the component list stays the same: adding
+    // or removing a component clears it.
+    struct TypedComponent {
+        const void* type;
+        void* component;  // the T* found, or null
+    };
+    mutable std::vector<TypedComponent> m_TypedComponents;
     std::vector<std::unique_ptr<Component>> m_Components;
     Transform* m_Transform = nullptr;
     detail::SceneData* m_Scene = nullptr;
@@ -187,10 +196,18 @@ T* SceneObject::AddComponent(A&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+    const void* type = &typeid(T);
+    for (const TypedComponent& entry : m_TypedComponents)
+        if (entry.type == type)
+            return static_cast<T*>(entry.component);
+    T* found = nullptr;
     for (const auto& component : m_Components)
-        if (auto typed = dynamic_cast<T*>(component.get()))
-            return typed;
-    return nullptr;
+        if (auto typed = dynamic_cast<T*>(component.get())) {
+            found = typed;
+            break;
+        }
+    m_TypedComponents.push_back({type, const_cast<std::remove_cv_t<T>*>(found)});
+    return found;
 }
 
 template <class T>

@@ -47,7 +47,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(position) : position;
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(position) : position);
 }
 
 glm::quat Transform::Rotation() const {
@@ -55,7 +55,7 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
-    m_LocalRotation = m_Parent ? glm::inverse(m_Parent->Rotation()) * rotation : rotation;
+    SetLocalRotation(m_Parent ? glm::inverse(m_Parent->Rotation()) * rotation : rotation);
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -109,6 +109,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World::DetachTransform(this);
     detail::SceneData* scene = parent ? parent->GetSceneObject()->m_Scene : object->m_Scene;
     m_Parent = parent;
+    Touch();
     if (parent)
         parent->m_Children.push_back(this);
     else

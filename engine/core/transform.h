@@ -2,6 +2,8 @@
 // The placement of a scene object: local position, rotation and scale relative to its parent,
 // and its children in sibling order. Every scene object has exactly one, made with it.
 // Conventions: y is up, z is forward, x is right.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,11 +16,38 @@ namespace engine {
 class Transform final : public Component {
   public:
     const glm::vec3& LocalPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(const glm::vec3& position) { m_LocalPosition = position; }
+    void SetLocalPosition(const glm::vec3& position) {
+        if (!SameBits(position, m_LocalPosition)) {
+            m_LocalPosition = position;
+            Touch();
+        }
+    }
     const glm::quat& LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(const glm::quat& rotation) { m_LocalRotation = rotation; }
+    void SetLocalRotation(const glm::quat& rotation) {
+        if (!SameBits(rotation, m_LocalRotation)) {
+            m_LocalRotation = rotation;
+            Touch();
+        }
+    }
     const glm::vec3& LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(const glm::vec3& scale) { m_LocalScale = scale; }
+    void SetLocalScale(const glm::vec3& scale) {
+        if (!SameBits(scale, m_LocalScale)) {
+            m_LocalScale = scale;
+            Touch();
+        }
+    }
+
+    // The scene change count (detail::g_SceneChanges) at the last change of this transform's
+    // local pose or parent, and the latest of those along its chain of parents: the world pose
+    // is the same as at a moment when the count was N as long as PoseChangedAt() <= N. Setting a
+    // value equal to the current one, to the bit, is no change.
+    uint64_t ChangedAt() const { return m_ChangedAt; }
+    uint64_t PoseChangedAt() const {
+        uint64_t latest = m_ChangedAt;
+        for (const Transform* t = m_Parent; t != nullptr; t = t->m_Parent)
+            latest = t->m_ChangedAt > latest ? t->m_ChangedAt : latest;
+        return latest;
+    }
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& position);
@@ -65,12 +94,19 @@ class Transform final : public Component {
     friend class detail::World;
     Transform() = default;
     std::vector<Transform*>& SiblingList() const;
+    void Touch() { m_ChangedAt = detail::NoteSceneChange(); }
+    // Equal to the bit (so -0 replaces 0, and a NaN the same NaN is no change).
+    template <class V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
 
     glm::vec3 m_LocalPosition{0.0f};
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
+    uint64_t m_ChangedAt = 0;
 };
 
 }  // namespace engine

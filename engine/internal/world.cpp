@@ -107,6 +107,7 @@ void World::DetachTransform(Transform* transform) {
     if (it != siblings.end())
         siblings.erase(it);
     transform->m_Parent = nullptr;
+    transform->Touch();
 }
 
 // ---- lifecycle ----
@@ -310,6 +311,8 @@ void World::DestroyComponentNow(Component* component) {
     if (it != list.end()) {
         releasedComponents.push_back(std::move(*it));
         list.erase(it);
+        component->m_SceneObject->m_TypedComponents.clear();
+        NoteComponentChange();
     }
     needsCompaction = true;
 }

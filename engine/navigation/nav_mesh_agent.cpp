@@ -126,7 +126,10 @@ float NavMeshAgent::RemainingDistance() const {
         return std::numeric_limits<float>::infinity();
     const dtPathCorridor& corridor = ag->corridor;
     const int count = corridor.getPathCount();
-    std::vector<float> points(static_cast<size_t>(count + 2) * 3);
+    // Kept between calls: a frame's calls allocate nothing once it is large enough.
+    static std::vector<float> points;
+    if (points.size() < static_cast<size_t>(count + 2) * 3)
+        points.resize(static_cast<size_t>(count + 2) * 3);
     int npoints = 0;
     dtStatus status =
         NavigationAccess::Data(run.surface)

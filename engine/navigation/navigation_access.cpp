@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/static_state.h"
 #include "engine/core/text.h"
 #include "engine/math/maths.h"
@@ -300,7 +301,9 @@ void NavigationAccess::PlaceAllUnplaced() {
 
 void NavigationAccess::Frame() {
     const float dt = Time::DeltaTime();
-    std::vector<NavMeshAgent*> agents = Reg().agents;
+    ScratchList<NavMeshAgent*>::Loan agentsLoan;
+    std::vector<NavMeshAgent*>& agents = *agentsLoan;
+    agents = Reg().agents;
 
     for (NavMeshAgent* agent : agents) {
         RunState& run = agent->m_Run.Get();
@@ -335,6 +338,13 @@ void NavigationAccess::Frame() {
             float crowdScale = Clamp(toEnd / (2.0f * params.radius), kMinCrowdScale, 1.0f);
             params.maxSpeed = maxSpeed / crowdScale;
         }
+        // Avoidance samples velocities up to the agent's desired speed, most of the crowd's
+        // cost, and in a fight most agents stand. An agent without a move target (arrived, or
+        // never sent) has nowhere to steer to: it samples nothing and keeps still, while the
+        // crowd's collision handling still pushes overlapping agents apart. A stopped or fully
+        // braked agent (no speed) would only sample the zero velocity: the same without it.
+        if (run.motion != Motion::Moving || params.maxSpeed <= 0.0f)
+            params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         Data(run.surface)->crowd->updateAgentParameters(run.crowdIndex, &params);
     }
 

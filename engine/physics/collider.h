@@ -15,16 +15,27 @@ class Collider : public Component {
     ~Collider() override;
 
     bool Enabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    void SetEnabled(bool enabled) {
+        m_Enabled = enabled;
+        detail::NoteSceneChange();
+    }
     bool IsTrigger() const { return m_IsTrigger; }
-    void SetIsTrigger(bool trigger) { m_IsTrigger = trigger; }
+    void SetIsTrigger(bool trigger) {
+        m_IsTrigger = trigger;
+        detail::NoteSceneChange();
+    }
     const glm::vec3& Center() const { return m_Center; }
-    void SetCenter(const glm::vec3& center) { m_Center = center; }
+    void SetCenter(const glm::vec3& center) {
+        m_Center = center;
+        detail::NoteSceneChange();
+    }
 
     // The body on this object or the nearest ancestor that has one.
     Rigidbody* AttachedRigidbody() const;
 
-    // Authored fields; changes take effect at the next physics step or query.
+    // Authored fields; changes take effect at the next physics step, and through the setters also
+    // at the next query (a query brings the world up to date only when a setter, a transform,
+    // an activation, a layer or the components changed since the last update).
     bool m_Enabled = true;
     bool m_IsTrigger = false;
     glm::vec3 m_Center{0.0f};
@@ -39,7 +50,10 @@ class BoxCollider final : public Collider {
     BoxCollider() = default;
     BoxCollider(const BoxCollider&) = default;
     const glm::vec3& Size() const { return m_Size; }
-    void SetSize(const glm::vec3& size) { m_Size = size; }
+    void SetSize(const glm::vec3& size) {
+        m_Size = size;
+        detail::NoteSceneChange();
+    }
     glm::vec3 m_Size{1.0f};  // every side positive
 };
 
@@ -48,7 +62,10 @@ class SphereCollider final : public Collider {
     SphereCollider() = default;
     SphereCollider(const SphereCollider&) = default;
     float Radius() const { return m_Radius; }
-    void SetRadius(float radius) { m_Radius = radius; }
+    void SetRadius(float radius) {
+        m_Radius = radius;
+        detail::NoteSceneChange();
+    }
     float m_Radius = 0.5f;  // positive
 };
 
@@ -57,13 +74,22 @@ class CapsuleCollider final : public Collider {
     CapsuleCollider() = default;
     CapsuleCollider(const CapsuleCollider&) = default;
     float Radius() const { return m_Radius; }
-    void SetRadius(float radius) { m_Radius = radius; }
+    void SetRadius(float radius) {
+        m_Radius = radius;
+        detail::NoteSceneChange();
+    }
     // The full height, caps included; below twice the radius the capsule is a sphere.
     float Height() const { return m_Height; }
-    void SetHeight(float height) { m_Height = height; }
+    void SetHeight(float height) {
+        m_Height = height;
+        detail::NoteSceneChange();
+    }
     // The axis of the height: 0 x, 1 y, 2 z.
     int Direction() const { return m_Direction; }
-    void SetDirection(int direction) { m_Direction = direction; }
+    void SetDirection(int direction) {
+        m_Direction = direction;
+        detail::NoteSceneChange();
+    }
     float m_Radius = 0.5f;  // positive
     float m_Height = 2.0f;  // not negative
     int m_Direction = 1;

@@ -84,6 +84,29 @@ int Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius,
     return static_cast<int>(count);
 }
 
+std::pair<int, int> Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius,
+                                                   std::span<Collider*> resultsA, QueryFilter a,
+                                                   std::span<Collider*> resultsB, QueryFilter b) {
+    static std::vector<Collider*> scratch;  // kept between calls: no allocation once warm
+    PhysicsWorld& world = PhysicsWorld::Get();
+    if (!world.Gather(center, radius)) {
+        world.Gather(center, radius);  // the second query's report
+        return {0, 0};
+    }
+    auto write = [](std::span<Collider*> results) {
+        size_t count = std::min(results.size(), scratch.size());
+        std::copy_n(scratch.begin(), count, results.begin());
+        return static_cast<int>(count);
+    };
+    world.Filter(a.layerMask, a.triggers, scratch);
+    const int countA = write(resultsA);
+    world.Filter(b.layerMask, b.triggers, scratch);
+    const int countB = write(resultsB);
+    scratch.clear();
+    world.ClearHits();
+    return {countA, countB};
+}
+
 void Physics::SyncTransforms() {
     PhysicsWorld::Get().Sync();
 }

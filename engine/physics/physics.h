@@ -26,6 +26,7 @@
 // its own colliders. Layers: the solid colliders of one body meet others by the layer of the
 // body's object; triggers, static colliders and queries use each collider's own object's layer.
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -91,6 +92,17 @@ class Physics {
         const glm::vec3& center, float radius, std::span<Collider*> results,
         int layerMask = DefaultQueryLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Two queries of one sphere from one search of the world: writes into resultsA what
+    // OverlapSphereNonAlloc(center, radius, resultsA, a.layerMask, a.triggers) would, and into
+    // resultsB what the same with b would; returns both counts (a bad sphere is logged twice).
+    struct QueryFilter {
+        int layerMask = DefaultQueryLayers;
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+    };
+    static std::pair<int, int> OverlapSphereNonAlloc(const glm::vec3& center, float radius,
+                                                     std::span<Collider*> resultsA, QueryFilter a,
+                                                     std::span<Collider*> resultsB, QueryFilter b);
 
     // Brings the world up to date with the components and transforms now (queries do this).
     static void SyncTransforms();

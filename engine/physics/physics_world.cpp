@@ -81,9 +81,16 @@ bool Representable(const glm::vec3& halfExtents) {
 bool PhysicsWorld::WantBody(BodyRec& rec) {
     Rigidbody* rb = rec.rigidbody;
     SceneObject* object = rb->GetSceneObject();
+    rec.moved = false;
     if (!rb->IsAlive() || !object || !object->ActiveInHierarchy())
         return false;
     Transform* t = object->GetTransform();
+    if (rec.poseAt == 0 || t->PoseChangedAt() > rec.poseAt) {
+        rec.poseAt = g_SceneChanges;
+        rec.pose = t->Position();
+        rec.poseRot = t->Rotation();
+        rec.moved = true;
+    }
     std::string problem;
     if (!(rb->m_Mass >= Rigidbody::kSmallestMass && rb->m_Mass <= Rigidbody::kLargestMass))
         problem = fmt::format(
@@ -91,7 +98,7 @@ bool PhysicsWorld::WantBody(BodyRec& rec) {
             "the mass is from {} to {}.",
             rb->Name(), ToText(rb->m_Mass), ToText(Rigidbody::kSmallestMass),
             ToText(Rigidbody::kLargestMass));
-    else if (!Finite(t->Position()) || !Finite(t->Rotation()))
+    else if (!Finite(rec.pose) || !Finite(rec.poseRot))
         problem = fmt::format(
             "Rigidbody on '{}' has a non-finite pose; it takes no part in "
             "physics until the pose is finite.",
@@ -100,74 +107,121 @@ bool PhysicsWorld::WantBody(BodyRec& rec) {
     return problem.empty();
 }
 
+namespace {
+ShapeKind KindOf(Collider* c) {
+    if (dynamic_cast<BoxCollider*>(c))
+        return ShapeKind::Box;
+    if (dynamic_cast<SphereCollider*>(c))
+        return ShapeKind::Sphere;
+    if (dynamic_cast<CapsuleCollider*>(c))
+        return ShapeKind::Capsule;
+    return ShapeKind::None;
+}
+}  // namespace
+
 bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     Collider* c = rec.collider;
     SceneObject* object = c->GetSceneObject();
     body = nullptr;
+    rec.moved = false;
     if (!c->IsAlive() || !c->m_Enabled || !object || !object->ActiveInHierarchy())
         return false;
-    if (Rigidbody* rb = c->AttachedRigidbody()) {
-        body = BodyOf(rb);
+    Transform* t = object->GetTransform();
+    // The pose, scale and body are read again only when its transform or a parent changed (or
+    // the centre, or, for the body, any component list); else the last reading stands.
+    const bool poseChanged = rec.poseAt == 0 || t->PoseChangedAt() > rec.poseAt;
+    if (poseChanged || rec.bodyAt != g_ComponentChanges) {
+        rec.attached = c->AttachedRigidbody();
+        rec.attachedRec = rec.attached ? BodyOf(rec.attached) : nullptr;
+        rec.bodyAt = g_ComponentChanges;
+    }
+    if (rec.attached) {
+        body = rec.attachedRec;
         if (!body || !body->body)
             return false;  // its body is out (bad mass or pose)
     }
-    Transform* t = object->GetTransform();
-    glm::vec3 scale = glm::abs(t->LossyScale());
+    if (poseChanged || c->m_Center != rec.center) {
+        rec.poseAt = g_SceneChanges;
+        rec.center = c->m_Center;
+        rec.scale = glm::abs(t->LossyScale());
+        rec.pose = t->TransformPoint(c->m_Center);
+        rec.poseRot = t->Rotation();
+    }
+    if (!rec.kindKnown) {
+        rec.kind = KindOf(c);
+        rec.kindKnown = true;
+    }
+    const glm::vec3 scale = rec.scale;
     ShapeKey key;
     std::string problem;
-    const auto& type = c->GetType().name;
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-        key.kind = ShapeKind::Box;
-        key.a = box->m_Size * scale * 0.5f;
-        if (!(box->m_Size.x > 0 && box->m_Size.y > 0 && box->m_Size.z > 0) || !Representable(key.a))
-            problem = fmt::format(
-                "BoxCollider on '{}' has size {} at scale {}; every side must be positive and at "
-                "most {} m.",
-                c->Name(), ToText(box->m_Size), ToText(scale), ToText(2 * kLargestExtent));
-    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-        key.kind = ShapeKind::Sphere;
-        key.a.x = sphere->m_Radius * std::max({scale.x, scale.y, scale.z});
-        if (!(sphere->m_Radius > 0) || !Representable(glm::vec3(key.a.x)))
-            problem = fmt::format(
-                "SphereCollider on '{}' has radius {} at scale {}; it must be positive and at "
-                "most {} m.",
-                c->Name(), ToText(sphere->m_Radius), ToText(scale), ToText(kLargestExtent));
-    } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-        key.kind = ShapeKind::Capsule;
-        int d = capsule->m_Direction;
-        if (d < 0 || d > 2) {
-            problem = fmt::format("CapsuleCollider on '{}' has direction {}; it must be 0, 1 or 2.",
-                                  c->Name(), d);
-        } else {
-            key.direction = d;
-            float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
-            key.a.x = capsule->m_Radius * across;
-            key.a.y = std::max(0.0f, capsule->m_Height * scale[d] * 0.5f - key.a.x);
-            if (!(capsule->m_Radius > 0) || !(capsule->m_Height >= 0) ||
-                !Representable(glm::vec3(key.a.x, key.a.y, 0)))
+    switch (rec.kind) {
+        case ShapeKind::Box: {
+            auto* box = static_cast<BoxCollider*>(c);
+            key.kind = ShapeKind::Box;
+            key.a = box->m_Size * scale * 0.5f;
+            if (!(box->m_Size.x > 0 && box->m_Size.y > 0 && box->m_Size.z > 0) ||
+                !Representable(key.a))
                 problem = fmt::format(
-                    "CapsuleCollider on '{}' has radius {} and height {} at scale {}; the radius "
-                    "must be positive, the height not negative, and both at most {} m.",
-                    c->Name(), ToText(capsule->m_Radius), ToText(capsule->m_Height), ToText(scale),
-                    ToText(kLargestExtent));
+                    "BoxCollider on '{}' has size {} at scale {}; every side must be positive and "
+                    "at most {} m.",
+                    c->Name(), ToText(box->m_Size), ToText(scale), ToText(2 * kLargestExtent));
+            break;
         }
-    } else {
-        problem = fmt::format("{} on '{}' has no shape the physics knows.", type, c->Name());
+        case ShapeKind::Sphere: {
+            auto* sphere = static_cast<SphereCollider*>(c);
+            key.kind = ShapeKind::Sphere;
+            key.a.x = sphere->m_Radius * std::max({scale.x, scale.y, scale.z});
+            if (!(sphere->m_Radius > 0) || !Representable(glm::vec3(key.a.x)))
+                problem = fmt::format(
+                    "SphereCollider on '{}' has radius {} at scale {}; it must be positive and at "
+                    "most {} m.",
+                    c->Name(), ToText(sphere->m_Radius), ToText(scale), ToText(kLargestExtent));
+            break;
+        }
+        case ShapeKind::Capsule: {
+            auto* capsule = static_cast<CapsuleCollider*>(c);
+            key.kind = ShapeKind::Capsule;
+            int d = capsule->m_Direction;
+            if (d < 0 || d > 2) {
+                problem =
+                    fmt::format("CapsuleCollider on '{}' has direction {}; it must be 0, 1 or 2.",
+                                c->Name(), d);
+            } else {
+                key.direction = d;
+                float across = std::max(scale[(d + 1) % 3], scale[(d + 2) % 3]);
+                key.a.x = capsule->m_Radius * across;
+                key.a.y = std::max(0.0f, capsule->m_Height * scale[d] * 0.5f - key.a.x);
+                if (!(capsule->m_Radius > 0) || !(capsule->m_Height >= 0) ||
+                    !Representable(glm::vec3(key.a.x, key.a.y, 0)))
+                    problem = fmt::format(
+                        "CapsuleCollider on '{}' has radius {} and height {} at scale {}; the "
+                        "radius must be positive, the height not negative, and both at most {} m.",
+                        c->Name(), ToText(capsule->m_Radius), ToText(capsule->m_Height),
+                        ToText(scale), ToText(kLargestExtent));
+            }
+            break;
+        }
+        case ShapeKind::None:
+            problem = fmt::format("{} on '{}' has no shape the physics knows.", c->GetType().name,
+                                  c->Name());
+            break;
     }
-    glm::vec3 position = t->TransformPoint(c->m_Center);
-    glm::quat rotation = t->Rotation();
-    if (problem.empty() && (!Finite(position) || !Finite(rotation)))
+    if (problem.empty() && (!Finite(rec.pose) || !Finite(rec.poseRot)))
         problem = fmt::format(
             "{} on '{}' has a non-finite pose; it takes no part in physics "
             "until the pose is finite.",
-            type, c->Name());
+            c->GetType().name, c->Name());
     Report(rec.problem, problem, c);
     if (!problem.empty())
         return false;
-    if (!(key == rec.key) || !rec.shape)
+    if (!(key == rec.key) || !rec.shape) {
         BuildShape(rec, key);
-    rec.lastPos = position;  // the world pose of the shape, used below
-    rec.lastRot = rotation;
+        rec.moved = true;
+    }
+    if (rec.pose != rec.lastPos || rec.poseRot != rec.lastRot)
+        rec.moved = true;
+    rec.lastPos = rec.pose;  // the world pose of the shape, used below
+    rec.lastRot = rec.poseRot;
     return true;
 }
 
@@ -231,8 +285,12 @@ void PhysicsWorld::RebuildCompound(BodyRec& rec) {
     rec.body->setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool forStep) {
+    m_SyncedAt = g_SceneChanges;
     Bullet& bullet = EnsureBullet();
+    // A step that follows recomputes every bounding box itself (Bullet updates all of them
+    // before it finds the pairs); a query reads them, so its sync updates those that moved.
+    const bool boxesByStep = forStep && !btFuzzyZero(Time::FixedDeltaTime());
     // Bodies: in or out, created with their state.
     for (BodyRec* rec : m_BodyOrder) {
         rec->nextSolids.clear();
@@ -244,7 +302,7 @@ void PhysicsWorld::Sync() {
             continue;
         }
         Rigidbody* rb = rec->rigidbody;
-        Transform* t = rb->GetTransform();
+        const bool created = !rec->body;
         if (!rec->body) {
             if (!rec->placeholder)
                 rec->placeholder = std::make_unique<btSphereShape>(0.05f);
@@ -253,10 +311,10 @@ void PhysicsWorld::Sync() {
             rec->body = std::make_unique<btRigidBody>(info);
             rec->body->setUserIndex(kBodyObject);
             rec->body->setUserPointer(rec);
-            rec->body->setWorldTransform(btTransform(ToBt(t->Rotation()), ToBt(t->Position())));
+            rec->body->setWorldTransform(btTransform(ToBt(rec->poseRot), ToBt(rec->pose)));
             rec->body->setInterpolationWorldTransform(rec->body->getWorldTransform());
-            rec->lastPos = t->Position();
-            rec->lastRot = t->Rotation();
+            rec->lastPos = rec->pose;
+            rec->lastRot = rec->poseRot;
             rec->solids.clear();
             rec->built.clear();
             rec->layer = rb->GetSceneObject()->Layer();
@@ -288,9 +346,12 @@ void PhysicsWorld::Sync() {
                 bullet.world.refreshBroadphaseProxy(rec->body.get());
         }
         // Kinematic bodies follow their transforms; a dynamic one follows a transform that code
-        // moved since the body last wrote it.
-        glm::vec3 position = t->Position();
-        glm::quat rotation = t->Rotation();
+        // moved since the body last wrote it. A transform that did not change since the last
+        // sync leaves the body (and its bounding box) as it is.
+        if (!rec->moved && !created)
+            continue;
+        const glm::vec3& position = rec->pose;
+        const glm::quat& rotation = rec->poseRot;
         btTransform pose(ToBt(rotation), ToBt(position));
         if (rec->kinematic) {
             rec->body->setWorldTransform(pose);
@@ -301,8 +362,7 @@ void PhysicsWorld::Sync() {
         }
         rec->lastPos = position;
         rec->lastRot = rotation;
-        if (rec->inWorld)
-            bullet.world.updateSingleAabb(rec->body.get());
+        rec->moved = true;  // its bounding box follows with the compounds below
     }
 
     // Colliders: shapes, ownership and poses.
@@ -323,16 +383,20 @@ void PhysicsWorld::Sync() {
         if (!want)
             continue;
         if (!ownObject) {
-            // A solid part of its body's compound.
+            // A solid part of its body's compound, placed anew when it or its body moved.
             const BodyRec& b = *body;
-            glm::quat bodyRot = b.rigidbody->GetTransform()->Rotation();
-            glm::vec3 bodyPos = b.rigidbody->GetTransform()->Position();
-            glm::quat inverse = glm::inverse(bodyRot);
-            rec->relPos = inverse * (rec->lastPos - bodyPos);
-            rec->relRot = glm::normalize(inverse * rec->lastRot);
+            if (rec->moved || b.moved || regroup || !rec->relKnown) {
+                const glm::quat& bodyRot = b.poseRot;
+                const glm::vec3& bodyPos = b.pose;
+                glm::quat inverse = glm::inverse(bodyRot);
+                rec->relPos = inverse * (rec->lastPos - bodyPos);
+                rec->relRot = glm::normalize(inverse * rec->lastRot);
+                rec->relKnown = true;
+            }
             body->nextSolids.push_back(rec);
             continue;
         }
+        rec->relKnown = false;
         if (!rec->object) {
             rec->object = std::make_unique<btCollisionObject>();
             rec->object->setUserIndex(kColliderObject);
@@ -345,13 +409,18 @@ void PhysicsWorld::Sync() {
         if (body)
             flags =
                 btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        const bool wasIn = rec->objectInWorld;
+        if (wasIn && !rec->moved && flags == rec->flags)
+            continue;  // in the world as it was
+        rec->flags = flags;
         rec->object->setCollisionFlags(flags);
         rec->object->setWorldTransform(btTransform(ToBt(rec->lastRot), ToBt(rec->lastPos)));
-        if (!rec->objectInWorld) {
+        if (!wasIn) {
             rec->object->forceActivationState(DISABLE_DEACTIVATION);
             AddColliderObject(*rec);
         }
-        bullet.world.updateSingleAabb(rec->object.get());
+        if (!boxesByStep)
+            bullet.world.updateSingleAabb(rec->object.get());
     }
 
     // Compounds that changed.
@@ -365,9 +434,11 @@ void PhysicsWorld::Sync() {
             same = child == next && shape == next->shape.get() && Near(pos, next->relPos) &&
                    Near(rot, next->relRot);
         }
-        if (!same || !rec->inWorld)
+        const bool rebuild = !same || !rec->inWorld;
+        if (rebuild)
             RebuildCompound(*rec);
-        bullet.world.updateSingleAabb(rec->body.get());
+        if ((rebuild || rec->moved) && !boxesByStep)
+            bullet.world.updateSingleAabb(rec->body.get());
     }
     m_Graveyard.clear();
 }
@@ -375,7 +446,7 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::Step() {
     if (m_Dispatching)
         return;
-    Sync();
+    Sync(true);
     Bullet& bullet = *m_Bullet;
     for (BodyRec* rec : m_BodyOrder)
         rec->preVelocity =
@@ -567,56 +638,109 @@ void PhysicsWorld::Dispatch(const PairMap& previous) {
 void PhysicsWorld::Query(const glm::vec3& center, float radius, int mask,
                          QueryTriggerInteraction triggers, std::vector<Collider*>& out) {
     out.clear();
-    if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) {
-        Log::Error(
-            fmt::format("Physics.OverlapSphere: centre {} and radius {} find nothing; the "
-                        "radius must be positive and both finite.",
-                        ToText(center), ToText(radius)));
+    if (!Gather(center, radius))
         return;
-    }
-    Sync();
+    Filter(mask, triggers, out);
+    m_QueryHits.clear();
+}
+
+void PhysicsWorld::Filter(int mask, QueryTriggerInteraction triggers,
+                          std::vector<Collider*>& out) const {
+    out.clear();
     bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                        (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-
-    struct Callback final : btCollisionWorld::ContactResultCallback {
-        PhysicsWorld* world = nullptr;
-        const btCollisionObject* probe = nullptr;
-        std::vector<ColliderRec*> hits;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_collisionFilterGroup != 0;
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                                 int index0, const btCollisionObjectWrapper* w1, int,
-                                 int index1) override {
-            if (cp.getDistance() > 0)
-                return 0;
-            bool probeFirst = w0->getCollisionObject() == probe;
-            const btCollisionObject* other =
-                probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-            if (ColliderRec* rec = world->RecOf(other, probeFirst ? index1 : index0))
-                hits.push_back(rec);
-            return 0;
-        }
-    } callback;
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    callback.world = this;
-    callback.probe = &probe;
-    m_Bullet->world.contactTest(&probe, callback);
-
-    std::sort(callback.hits.begin(), callback.hits.end(),
-              [](const ColliderRec* x, const ColliderRec* y) { return x->seq < y->seq; });
-    callback.hits.erase(std::unique(callback.hits.begin(), callback.hits.end()),
-                        callback.hits.end());
-    for (ColliderRec* rec : callback.hits) {
+    for (ColliderRec* rec : m_QueryHits) {
         if (!rec->inWorld || (rec->trigger && !hitTriggers))
             continue;
         if ((static_cast<uint32_t>(mask) & (1u << rec->layer)) == 0)
             continue;
         out.push_back(rec->collider);
     }
+}
+
+bool PhysicsWorld::Gather(const glm::vec3& center, float radius) {
+    m_QueryHits.clear();
+    if (!(radius > 0) || !std::isfinite(radius) || !Finite(center)) {
+        Log::Error(
+            fmt::format("Physics.OverlapSphere: centre {} and radius {} find nothing; the "
+                        "radius must be positive and both finite.",
+                        ToText(center), ToText(radius)));
+        return false;
+    }
+    // Up to date already when nothing changed since the last sync (see Sync).
+    if (!m_Bullet || m_SyncedAt != g_SceneChanges)
+        Sync();
+
+    // The broadphase's bounding boxes give the candidates; each shape is then tested exactly,
+    // with the distances Bullet's own sphere tests compute (a box is rounded by its margin).
+    const btVector3 c = ToBt(center);
+    const btScalar r = radius;
+    std::vector<ColliderRec*>& hits = m_QueryHits;
+    hits.clear();
+    auto touches = [&c, r](const ColliderRec* rec) {
+        if (!rec->shape)
+            return false;
+        const btTransform pose(ToBt(rec->lastRot), ToBt(rec->lastPos));
+        switch (rec->key.kind) {
+            case ShapeKind::Sphere: {
+                auto* sphere = static_cast<const btSphereShape*>(rec->shape.get());
+                return (c - pose.getOrigin()).length() - (r + sphere->getRadius()) <= 0;
+            }
+            case ShapeKind::Box: {
+                auto* box = static_cast<const btBoxShape*>(rec->shape.get());
+                const btVector3& half = box->getHalfExtentsWithoutMargin();
+                const btVector3 local = pose.invXform(c);
+                btVector3 closest = local;
+                closest.setX(std::min(half.x(), closest.x()));
+                closest.setY(std::min(half.y(), closest.y()));
+                closest.setZ(std::min(half.z(), closest.z()));
+                closest.setX(std::max(-half.x(), closest.x()));
+                closest.setY(std::max(-half.y(), closest.y()));
+                closest.setZ(std::max(-half.z(), closest.z()));
+                return (local - closest).length() - (r + box->getMargin()) <= 0;
+            }
+            case ShapeKind::Capsule: {
+                // The distance from the centre to the capsule's axis segment.
+                const btVector3 local = pose.invXform(c);
+                const int axis = rec->key.direction;
+                const btScalar half = rec->key.a.y;
+                btVector3 onAxis(0, 0, 0);
+                onAxis[axis] = std::clamp(local[axis], -half, half);
+                return (local - onAxis).length() - (r + rec->key.a.x) <= 0;
+            }
+            case ShapeKind::None:
+                break;
+        }
+        return false;
+    };
+    struct Candidates final : btBroadphaseAabbCallback {
+        std::vector<ColliderRec*>* hits = nullptr;
+        const decltype(touches)* test = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (proxy->m_collisionFilterGroup == 0)
+                return true;  // a body without solid colliders
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() == kColliderObject) {
+                auto* rec = static_cast<ColliderRec*>(object->getUserPointer());
+                if ((*test)(rec))
+                    hits->push_back(rec);
+            } else if (object->getUserIndex() == kBodyObject) {
+                for (ColliderRec* rec : static_cast<BodyRec*>(object->getUserPointer())->solids)
+                    if ((*test)(rec))
+                        hits->push_back(rec);
+            }
+            return true;
+        }
+    } candidates;
+    candidates.hits = &hits;
+    candidates.test = &touches;
+    const btVector3 reach(r, r, r);
+    m_Bullet->broadphase.aabbTest(c - reach, c + reach, candidates);
+
+    std::sort(hits.begin(), hits.end(),
+              [](const ColliderRec* x, const ColliderRec* y) { return x->seq < y->seq; });
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    return true;
 }
 
 namespace {

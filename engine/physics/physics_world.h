@@ -89,6 +89,20 @@ struct ColliderRec {
     // Set while syncing: where a solid child sits in its body.
     glm::vec3 relPos{0.0f};
     glm::quat relRot{1.0f, 0.0f, 0.0f, 0.0f};
+    // What the sync read from the components, kept until they change (see Sync):
+    bool kindKnown = false;  // the collider's dynamic type, found once
+    ShapeKind kind = ShapeKind::None;
+    uint64_t poseAt = 0;    // g_SceneChanges when the pose and scale below were read
+    glm::vec3 scale{0.0f};  // its transform's lossy scale, absolute
+    glm::vec3 center{NAN};  // m_Center the pose was read with
+    glm::vec3 pose{0.0f};   // the shape's world position and rotation as read
+    glm::quat poseRot{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t bodyAt = 0;  // g_ComponentChanges when its body was looked up (0: look again)
+    Rigidbody* attached = nullptr;   // AttachedRigidbody() then
+    BodyRec* attachedRec = nullptr;  // its record
+    bool moved = false;              // its world pose or shape changed in this sync
+    bool relKnown = false;           // relPos and relRot hold its place in its body
+    int flags = -1;                  // the collision flags of its own object
 };
 
 struct BodyRec {
@@ -109,6 +123,11 @@ struct BodyRec {
     std::string problem;
     bool reportedNonFinite = false;        // its solver blow-up was logged
     std::vector<ColliderRec*> nextSolids;  // gathered while syncing
+    // Its transform's world pose, read when the transform (or a parent) changed.
+    uint64_t poseAt = 0;
+    glm::vec3 pose{0.0f};
+    glm::quat poseRot{1.0f, 0.0f, 0.0f, 0.0f};
+    bool moved = false;  // the pose was read anew in this sync
 };
 
 struct PairKey {
@@ -159,6 +178,7 @@ class PhysicsWorld {
 
     // ---- registry: every collider and body component alive, whatever its state ----
     void Register(Collider* c) {
+        detail::NoteSceneChange();
         auto rec = std::make_unique<ColliderRec>();
         rec->collider = c;
         rec->seq = ++m_NextSeq;
@@ -170,6 +190,7 @@ class PhysicsWorld {
         if (it == m_Colliders.end())
             return;
         ColliderRec* rec = it->second.get();
+        detail::NoteSceneChange();
         ForgetPairs(rec);
         RemoveColliderObject(*rec);
         for (auto& [rb, body] : m_Bodies) {
@@ -193,6 +214,7 @@ class PhysicsWorld {
         m_Colliders.erase(it);
     }
     void Register(Rigidbody* rb) {
+        detail::NoteComponentChange();
         auto rec = std::make_unique<BodyRec>();
         rec->rigidbody = rb;
         m_BodyOrder.push_back(rec.get());
@@ -204,7 +226,9 @@ class PhysicsWorld {
             return;
         BodyRec* rec = it->second.get();
         RemoveBody(*rec);
+        detail::NoteSceneChange();
         for (ColliderRec* c : m_ColliderOrder) {
+            c->bodyAt = 0;  // it may have been this one
             if (c->body == rec) {
                 RemoveColliderObject(*c);
                 c->body = nullptr;
@@ -254,6 +278,10 @@ class PhysicsWorld {
             c->body = nullptr;
             c->inWorld = false;
             c->problem.clear();
+            c->poseAt = 0;
+            c->bodyAt = 0;
+            c->relKnown = false;
+            c->flags = -1;
         }
         for (BodyRec* b : m_BodyOrder) {
             RemoveBody(*b);
@@ -263,9 +291,11 @@ class PhysicsWorld {
             b->built.clear();
             b->solids.clear();
             b->problem.clear();
+            b->poseAt = 0;
         }
         m_Previous.clear();
         m_Bullet.reset();
+        m_SyncedAt = 0;
     }
 
     void RefreshAllProxies() {
@@ -330,10 +360,17 @@ class PhysicsWorld {
         body.setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
     }
 
-    void Sync();
+    // Brings the Bullet world up to date with the components; forStep when a step follows at
+    // once (see Sync in the source).
+    void Sync(bool forStep = false);
     void Step();
     void Query(const glm::vec3& center, float radius, int mask, QueryTriggerInteraction triggers,
                std::vector<Collider*>& out);
+    // The colliders touching the sphere, each once in creation order, into the hit list (false,
+    // logged, for a bad sphere); then those a query of the mask and trigger handling keeps.
+    bool Gather(const glm::vec3& center, float radius);
+    void Filter(int mask, QueryTriggerInteraction triggers, std::vector<Collider*>& out) const;
+    void ClearHits() { m_QueryHits.clear(); }
 
   private:
     PhysicsWorld() {
@@ -411,6 +448,8 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<btCollisionShape>> m_Graveyard;  // freed once re-added
     PairMap m_Previous;
     int m_Dispatching = 0;
+    uint64_t m_SyncedAt = 0;                // g_SceneChanges when the last sync began
+    std::vector<ColliderRec*> m_QueryHits;  // scratch of Query, kept to spare allocations
 };
 
 }  // namespace engine::detail

@@ -57,18 +57,21 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     m_Mass = mass;
+    detail::NoteSceneChange();
     if (detail::BodyRec* rec = PhysicsWorld::Get().BodyOf(this); rec && rec->body)
         PhysicsWorld::Get().ApplyBodyState(*rec);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     m_IsKinematic = kinematic;
+    detail::NoteSceneChange();
     if (detail::BodyRec* rec = PhysicsWorld::Get().BodyOf(this); rec && rec->body)
         PhysicsWorld::Get().ApplyBodyState(*rec);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
     m_UseGravity = useGravity;
+    detail::NoteSceneChange();
     if (detail::BodyRec* rec = PhysicsWorld::Get().BodyOf(this); rec && rec->body)
         PhysicsWorld::Get().ApplyBodyState(*rec);
 }

@@ -511,12 +511,13 @@ class CustomEvent : public BaseCustomEvent<engine::Delegate<void(T...)>,
     }
 
     // The same call through the entry's record of the delegate (which is present).
+    // The delegate itself is read only to report a call on a destroyed object.
     static void CallEntry(const Entry& entry, const Args& args) {
-        const DelegateType& action = entry.reference->Action();
+        auto action = [&entry]() -> const DelegateType& { return entry.reference->Action(); };
         if constexpr (N == 0)
-            entry.call.Call(action);
+            entry.call.CallFrom(action);
         else
-            args.Apply([&](const auto&... values) { entry.call.Call(action, values...); });
+            args.Apply([&](const auto&... values) { entry.call.CallFrom(action, values...); });
     }
 
     // The arity rule for an action of K arguments: K == N stores a plain action, K < N a

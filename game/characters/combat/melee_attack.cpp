@@ -50,18 +50,37 @@ glm::vec3 Flat(glm::vec3 v) {
 bool CharacterSet::Add(Character* character) {
     if (Contains(character))
         return false;
-    m_Items.push_back(character);
+    if (m_Heap.empty() && m_Size < kInline) {
+        m_Inline[m_Size++] = character;
+        return true;
+    }
+    if (m_Heap.empty())
+        m_Heap.assign(m_Inline, m_Inline + m_Size);
+    m_Heap.push_back(character);
+    ++m_Size;
     return true;
 }
 
 void CharacterSet::Remove(Character* character) {
-    auto it = std::find(m_Items.begin(), m_Items.end(), character);
-    if (it != m_Items.end())
-        m_Items.erase(it);
+    if (!m_Heap.empty()) {
+        auto it = std::find(m_Heap.begin(), m_Heap.end(), character);
+        if (it != m_Heap.end()) {
+            m_Heap.erase(it);
+            --m_Size;
+        }
+        return;
+    }
+    Character** items = m_Inline;
+    Character** last = items + m_Size;
+    Character** it = std::find(items, last, character);
+    if (it != last) {
+        std::copy(it + 1, last, it);
+        --m_Size;
+    }
 }
 
 bool CharacterSet::Contains(const Character* character) const {
-    return std::find(m_Items.begin(), m_Items.end(), character) != m_Items.end();
+    return std::find(begin(), end(), character) != end();
 }
 
 std::vector<engine::Collider*> CharacterAreaEffect::Search(
@@ -88,6 +107,54 @@ std::vector<engine::Collider*> CharacterAreaEffect::Search(
         return !(engine::Angle(direction, forward) <= halfAngle);
     });
     return found;
+}
+
+bool CharacterAreaEffect::FindBoth(Character* current, CharacterSet& characters,
+                                   PushComponentList& props) const {
+    if (!engine::IsAlive(current) || current->Faction() == nullptr || m_HitColliderMax <= 0)
+        return false;
+    engine::Transform* origin = current->GetTransform();
+    const glm::vec3 position = origin->Position();
+    const glm::vec3 center = position + m_AngleOffset;
+    if (!(m_AttackRadius > 0) || !std::isfinite(m_AttackRadius) || !std::isfinite(center.x) ||
+        !std::isfinite(center.y) || !std::isfinite(center.z))
+        return false;  // the two queries' own reports
+    // Fresh buffers for each search in the system; reused here, as nothing runs in between
+    // that could search again.
+    static std::vector<engine::Collider*> forCharacters;
+    static std::vector<engine::Collider*> forProps;
+    const auto capacity = static_cast<size_t>(m_HitColliderMax);
+    forCharacters.assign(capacity, nullptr);
+    forProps.assign(capacity, nullptr);
+    auto [countCharacters, countProps] = engine::Physics::OverlapSphereNonAlloc(
+        center, m_AttackRadius, forCharacters,
+        {m_AttackLayer, engine::QueryTriggerInteraction::Collide}, forProps,
+        {engine::Physics::DefaultQueryLayers, engine::QueryTriggerInteraction::UseGlobal});
+    const glm::vec3 forward = Flat(origin->Forward());
+    const float halfAngle = m_AttackAngle / 2;
+    auto inCone = [&](engine::Collider* collider) {
+        glm::vec3 direction = Flat(collider->GetTransform()->Position() - position);
+        return engine::Angle(direction, forward) <= halfAngle;
+    };
+    const CharacterFaction* faction = current->Faction();
+    characters.Clear();
+    for (int i = 0; i < countCharacters; ++i) {
+        engine::Collider* collider = forCharacters[static_cast<size_t>(i)];
+        if (!inCone(collider))
+            continue;
+        Character* character = collider->GetComponent<Character>();
+        if (engine::IsAlive(character) && faction->IsOpponent(character->Faction()))
+            characters.Add(character);
+    }
+    props.clear();
+    for (int i = 0; i < countProps; ++i) {
+        engine::Collider* collider = forProps[static_cast<size_t>(i)];
+        if (!inCone(collider))
+            continue;
+        if (PushComponent* prop = collider->GetComponent<PushComponent>())
+            props.push_back(prop);
+    }
+    return true;
 }
 
 CharacterSet CharacterAreaEffect::FindCharacters(Character* current) const {
@@ -216,8 +283,15 @@ void MeleeAttack::ApplayDamage() {
             this);
         return;
     }
-    m_Opponents = GetOpponents();
-    m_Props = GetProps();
+    // One search for both when the owner's transform is the attack's own (as on a fighter).
+    Character* owner = Owner();
+    if (owner->GetTransform() == GetTransform() &&
+        m_AttackArea.FindBoth(owner, m_Opponents.Get(), m_Props.Get())) {
+        m_Opponents->Remove(owner);
+    } else {
+        m_Opponents = GetOpponents();
+        m_Props = GetProps();
+    }
     // Read once: the handle reads absent for a destroyed target, and damage cannot destroy it
     // within this call (destruction is deferred to the end of the frame).
     Character* target = TargetEnemy->Get();

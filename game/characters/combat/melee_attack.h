@@ -21,21 +21,30 @@ namespace Kelm::Quillmarch::CharacterControlling {
 class PushComponent;
 
 // Characters, each once, in the order they were added. It holds raw pointers, so it lives only
-// within the call that filled it (a hit clears it before returning).
+// within the call that filled it (a hit clears it before returning). Up to kInline characters
+// (more than a hit's default cap of colliders) sit in the set itself, so filling and copying a
+// hit's set allocates nothing; beyond that they move to the heap.
 class CharacterSet {
   public:
+    static constexpr size_t kInline = 24;
+
     // False when the character is already in the set.
     bool Add(Character* character);
     void Remove(Character* character);
     bool Contains(const Character* character) const;
-    void Clear() { m_Items.clear(); }
-    bool Empty() const { return m_Items.empty(); }
-    size_t Size() const { return m_Items.size(); }
-    std::vector<Character*>::const_iterator begin() const { return m_Items.begin(); }
-    std::vector<Character*>::const_iterator end() const { return m_Items.end(); }
+    void Clear() {
+        m_Size = 0;
+        m_Heap.clear();
+    }
+    bool Empty() const { return m_Size == 0; }
+    size_t Size() const { return m_Size; }
+    Character* const* begin() const { return m_Heap.empty() ? m_Inline : m_Heap.data(); }
+    Character* const* end() const { return begin() + m_Size; }
 
   private:
-    std::vector<Character*> m_Items;
+    Character* m_Inline[kInline] = {};
+    std::vector<Character*> m_Heap;  // every item, once more than kInline were held
+    size_t m_Size = 0;
 };
 
 // Props found by a search, in the order found; a prop with two colliders is listed twice.
@@ -64,6 +73,10 @@ class CharacterAreaEffect {
     // The push components inside the area around current, on any layer.
     PushComponentList FindProps(Character* current) const;
     PushComponentList FindProps(engine::Transform* current) const;
+    // FindCharacters(current) and FindProps(current's transform) from one query of the world,
+    // when that gives the same results as asking twice: a positive cap, a usable sphere and a
+    // faction. False otherwise, with nothing filled and nothing logged.
+    bool FindBoth(Character* current, CharacterSet& characters, PushComponentList& props) const;
     // Editor drawing of the fan; there is no editor, so this draws nothing.
     void DrawRadiusVision(engine::Transform* transform) const;
 
