@@ -152,8 +152,7 @@ void ResourceLoader::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void ResourceLoader::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 }  // namespace Kelm::Framework::PrimaryResourceSystem

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/transient.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/resources/resource_interfaces.h"
 
@@ -49,8 +50,8 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
 
     // [0] LoadDeterminedResources, [1] SaveStorable, [2] LoadStorable.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     // Authored. Must not be 0; the routine takes 0 as 1.
     int m_ResourceLoadPerFrame = 100;
@@ -64,8 +65,7 @@ class ResourceLoader : public engine::Behaviour, public GenericEventSystem::IMul
     void Handle(size_t index);
 
     // Run-time state: a copy starts without handlers.
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::PrimaryResourceSystem

@@ -45,8 +45,7 @@ void MultipleActivator::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void MultipleActivator::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 }  // namespace Kelm::Framework::Activation

@@ -7,6 +7,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Activation {
@@ -32,8 +33,8 @@ class MultipleActivator : public engine::Behaviour,
 
     // [0] Activate(bool), [1] Activate, [2] Deactivate.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     // Authored: engine objects that implement IActivatable.
     std::vector<engine::Ref<engine::Object>> m_Activatables;
@@ -43,8 +44,7 @@ class MultipleActivator : public engine::Behaviour,
 
   private:
     // Run-time state: a copy starts without handlers.
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::Activation

@@ -61,8 +61,7 @@ void NormalTimer::OnUpdate(float elapsedTime) {
 }
 
 void NormalTimer::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 void SnappedTimer::AddEvents(GenericEventSystem::EventList list) {

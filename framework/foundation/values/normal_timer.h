@@ -5,6 +5,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/values/game_stop_watch.h"
 #include "framework/foundation/values/multiple_activator.h"
@@ -25,8 +26,8 @@ class NormalTimer : public engine::Behaviour,
     void AddActions(GenericEventSystem::ActionList list) override;
     // [0] OnStartTimer, [1] OnEndTimer, [2] OnUpdateTimer, all without a name.
     void AddEvents(GenericEventSystem::EventList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     // Starts from 0: OnStartTimer(duration), then the update for 0.
     void RestartTimer();
@@ -55,8 +56,7 @@ class NormalTimer : public engine::Behaviour,
 
   private:
     // Run-time state: a copy starts without handlers.
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 // Also raises OnSnappedUpdate with the elapsed time cut down to a whole number of snaps, once

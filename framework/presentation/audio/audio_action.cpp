@@ -6,9 +6,7 @@
 namespace Kelm::Framework::Audio {
 
 void AudioActionBase::OnDestroy() {
-    const auto handlers = *m_OnDestroy;
-    if (handlers)
-        handlers(this);
+    m_OnDestroy.Fire(this);
 }
 
 void AudioAction::AddActions(GenericEventSystem::ActionList list) {

@@ -9,6 +9,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Audio {
@@ -16,16 +17,15 @@ namespace Kelm::Framework::Audio {
 // The destruction notice that these components keep themselves.
 class AudioActionBase : public engine::Behaviour, public GenericEventSystem::IMultipleEventHandler {
   public:
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
   protected:
     AudioActionBase() = default;
     void OnDestroy() override;
 
   private:
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 class AudioAction : public AudioActionBase {

@@ -84,8 +84,7 @@ void VirtualCamera::RemoveAllTracks() {
 }
 
 void VirtualCamera::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 void VirtualCameraTargetSetter::AddActions(GenericEventSystem::ActionList list) {

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/links/built_in_links.h"
@@ -26,8 +27,8 @@ class VirtualCamera : public engine::Behaviour,
     // [0] TransitIn, [1] TransitInTracked, [2] TransitOut, [3] CutIn, [4] CutInTracked,
     // [5] CutOut, [6] RemoveLastTrack, [7] RemoveAllTracks: the brain's operations with this.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     // The rig camera; InvalidCastException when m_RigCamera is another kind of component.
     engine::RigCamera* RigCamera() const;
@@ -59,8 +60,7 @@ class VirtualCamera : public engine::Behaviour,
   private:
     Kelm::Framework::CameraSwitching::CameraBrain& LinkedBrain() const;
 
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 // File name "LinkVirtualCameraAsset".

@@ -138,8 +138,7 @@ void LazyTweener::GotoFullPosition(float to) {
 }
 
 void LazyTweener::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 namespace {

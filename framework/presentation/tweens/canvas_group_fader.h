@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_elements.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Tweening {
@@ -30,8 +31,8 @@ class LazyTweener : public engine::Behaviour,
     // [6] Rewind, [7] RewindWithoutDelay, [8] Restart, [9] RestartWithoutDelay, [10] Complete,
     // [11] Kill, [12] KillAndComplete, [13] Goto(float), [14] GotoFullPosition(float).
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     void Play();
     void Pause();
@@ -97,8 +98,7 @@ class LazyTweener : public engine::Behaviour,
     void RaiseStepComplete() { OnStepComplete.Invoke(); }
 
     engine::Transient<engine::TweenHandle> m_Tweening;
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 class CanvasGroupFader : public LazyTweener {

@@ -76,8 +76,7 @@ void TweenOccurrence::Start() {
 }
 
 void TweenOccurrence::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 TweenHandle TweenOccurrence::RequireTween(const char* command) const {

@@ -13,6 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Tweening {
@@ -29,8 +30,8 @@ class TweenOccurrence : public engine::Behaviour,
             : InvalidOperationException(message) {}
     };
 
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
     // [0] OnStart, [1] OnPlay, [2] OnPause, [3] OnUpdate, [4] OnRewind, [5] OnComplete,
     // [6] OnStepComplete, [7] OnKill, [8] OnWaypointChange(int), without names.
     void AddEvents(GenericEventSystem::EventList list) override;
@@ -99,8 +100,7 @@ class TweenOccurrence : public engine::Behaviour,
     void RaiseKill() { OnKill.Invoke(); }
     void RaiseWaypointChange(int index) { OnWaypointChange.Invoke(index); }
 
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 // The persistent host of every pause-others routine (made on first need, kept across scene

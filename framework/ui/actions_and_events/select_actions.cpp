@@ -5,8 +5,7 @@
 namespace Kelm::Framework::UI::ActionsAndEvents {
 
 void detail::SelectActionBase::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 // ---- colours ----

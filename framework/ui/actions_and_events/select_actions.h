@@ -14,6 +14,7 @@
 #include "engine/math/color.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_elements.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::UI::ActionsAndEvents {
@@ -23,8 +24,8 @@ namespace detail {
 class SelectActionBase : public engine::Behaviour,
                          public GenericEventSystem::IMultipleEventHandler {
   public:
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
   protected:
     SelectActionBase() = default;
@@ -32,8 +33,7 @@ class SelectActionBase : public engine::Behaviour,
     void OnDestroy() override;
 
   private:
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 }  // namespace detail
 

@@ -69,8 +69,7 @@ void TabButtonManager::OnDestroy() {
         if (Paging::IPage* page = live->Page())
             page->OnSwitchInStart().RemoveAllListeners();
     }
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 }  // namespace Kelm::Framework::UI::TabManaging

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/ui/paging/page.h"
 
@@ -55,8 +56,8 @@ class TabButtonManager : public engine::Behaviour,
 
     // [0] Initialize.
     void AddActions(GenericEventSystem::ActionList list) override;
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     // Switches the first tab's page in.
     void Initialize();
@@ -70,8 +71,7 @@ class TabButtonManager : public engine::Behaviour,
     void OnDestroy() override;
 
   private:
-    engine::Transient<engine::MulticastDelegate<void(GenericEventSystem::IMultipleEventHandler*)>>
-        m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::UI::TabManaging

@@ -8,8 +8,8 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics_2d.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

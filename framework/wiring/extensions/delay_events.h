@@ -5,9 +5,9 @@
 #include "engine/core/routine.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

@@ -3,9 +3,9 @@
 // many listeners, scale a value on the way, or travel through a shared data asset.
 #include "engine/core/data_asset.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

@@ -5,10 +5,10 @@
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/resources/int_resource.h"
 #include "framework/foundation/values/value_interfaces.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

@@ -5,8 +5,8 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

@@ -8,11 +8,11 @@
 #include "engine/core/data_asset.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/links/built_in_links.h"
 #include "framework/foundation/values/multiple_activator.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Extensions {
 

@@ -8,8 +8,8 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 
 namespace Kelm::Framework::GenericEventSystem::Test {
 
@@ -67,7 +67,7 @@ class ModuleSecond : public engine::Behaviour, public IMultipleEventHandler {
     void OnDestroy() override { m_OnDestroy.Fire(this); }
 
   private:
-    Extensions::DestroyNotice m_OnDestroy;
+    DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::GenericEventSystem::Test

@@ -13,9 +13,9 @@
 #include "engine/core/transient.h"
 #include "framework/events/base_event.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/values/value_interfaces.h"
-#include "framework/wiring/extensions/destroy_notice.h"
 #include "framework/wiring/registration/register_data.h"
 
 namespace Kelm::Framework::GenericEventSystem::Sequencing {
@@ -115,7 +115,7 @@ class SudoStraightStateMachine : public engine::Behaviour,
     // that happens to be in the same state.
     engine::Transient<uint64_t> m_Run;
     engine::Transient<engine::RoutineHandle> m_PendingSwitch;
-    Extensions::DestroyNotice m_OnDestroy;
+    DestroyNotice m_OnDestroy;
 };
 
 // Whether the machine is in a given state: number 0 stands for not started (or reset), 1 for

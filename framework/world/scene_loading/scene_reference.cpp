@@ -52,16 +52,15 @@ void LoadSceneByMode::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void LoadSceneByMode::AddOnDestroy(const DestroyHandler& handler) {
-    m_OnDestroy->Combine(handler);
+    m_OnDestroy.Add(handler);
 }
 
 void LoadSceneByMode::RemoveOnDestroy(const DestroyHandler& handler) {
-    m_OnDestroy->Remove(handler);
+    m_OnDestroy.Remove(handler);
 }
 
 void LoadSceneByMode::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 }  // namespace Kelm::Framework::SceneLoading

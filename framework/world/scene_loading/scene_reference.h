@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/eventable_asset.h"
 #include "framework/events/multiple_event.h"
 #include "framework/world/scene_loading/scene_loader.h"
@@ -79,7 +80,7 @@ class LoadSceneByMode : public engine::Behaviour, public GenericEventSystem::IMu
 
   private:
     // Run-time state: a copy starts without handlers.
-    engine::Transient<engine::MulticastDelegate<void(IMultipleEventHandler*)>> m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::SceneLoading

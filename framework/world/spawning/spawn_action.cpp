@@ -30,16 +30,15 @@ void SpawnAction::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void SpawnAction::AddOnDestroy(const DestroyHandler& handler) {
-    m_OnDestroy->Combine(handler);
+    m_OnDestroy.Add(handler);
 }
 
 void SpawnAction::RemoveOnDestroy(const DestroyHandler& handler) {
-    m_OnDestroy->Remove(handler);
+    m_OnDestroy.Remove(handler);
 }
 
 void SpawnAction::OnDestroy() {
-    if (*m_OnDestroy)
-        (*m_OnDestroy)(this);
+    m_OnDestroy.Fire(this);
 }
 
 }  // namespace Kelm::Framework::Spawning

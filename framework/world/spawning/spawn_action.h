@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transient.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 
 namespace Kelm::Framework::Spawning {
@@ -33,7 +34,7 @@ class SpawnAction : public engine::Behaviour, public GenericEventSystem::IMultip
   private:
     void SpawnAt(const glm::vec3& position);
 
-    engine::Transient<engine::MulticastDelegate<void(IMultipleEventHandler*)>> m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 }  // namespace Kelm::Framework::Spawning

@@ -20,6 +20,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/transient.h"
 #include "framework/events/custom_event.h"
+#include "framework/events/destroy_notice.h"
 #include "framework/events/multiple_event.h"
 #include "framework/foundation/pools/component_pool.h"
 #include "framework/foundation/values/value_interfaces.h"
@@ -110,8 +111,8 @@ class Spawner : public engine::Behaviour,
     }
     // OnSpawn, without a name.
     void AddEvents(GenericEventSystem::EventList list) override { list.Add(&OnSpawn); }
-    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Combine(handler); }
-    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy->Remove(handler); }
+    void AddOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Add(handler); }
+    void RemoveOnDestroy(const DestroyHandler& handler) override { m_OnDestroy.Remove(handler); }
 
     int PoolCount() const { return static_cast<int>(m_SpawnablePools->size()); }
     const IPositionList& Positions() const { return **m_PositionList; }
@@ -133,10 +134,7 @@ class Spawner : public engine::Behaviour,
         }
     }
     // The destruction hook: the destruction notice.
-    void OnDestroy() override {
-        if (*m_OnDestroy)
-            (*m_OnDestroy)(this);
-    }
+    void OnDestroy() override { m_OnDestroy.Fire(this); }
 
     // The spawned object, or null when there are no templates.
     virtual T* Spawn(SpawnInfo info) {
@@ -190,7 +188,7 @@ class Spawner : public engine::Behaviour,
 
     engine::Transient<std::vector<std::shared_ptr<Pool>>> m_SpawnablePools;
     engine::Transient<std::shared_ptr<PositionList>> m_PositionList;
-    engine::Transient<engine::MulticastDelegate<void(IMultipleEventHandler*)>> m_OnDestroy;
+    GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
 template <class T>

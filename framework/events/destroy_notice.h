@@ -6,7 +6,7 @@
 #include "engine/core/transient.h"
 #include "framework/events/multiple_event.h"
 
-namespace Kelm::Framework::GenericEventSystem::Extensions {
+namespace Kelm::Framework::GenericEventSystem {
 
 class DestroyNotice {
   public:
@@ -26,4 +26,4 @@ class DestroyNotice {
     engine::Transient<engine::MulticastDelegate<void(IMultipleEventHandler*)>> m_Handlers;
 };
 
-}  // namespace Kelm::Framework::GenericEventSystem::Extensions
+}  // namespace Kelm::Framework::GenericEventSystem
