@@ -112,6 +112,13 @@ inline void NoteComponentChange() {
     ++g_ComponentChanges;
     NoteSceneChange();
 }
+// Counts the changes that can turn an object active or inactive in the hierarchy (activation,
+// parents, the scene an object belongs to), so a mirroring system can keep what it read of an
+// object's activity until the next one.
+inline uint64_t g_ActivityChanges = 1;
+inline void NoteActivityChange() {
+    ++g_ActivityChanges;
+}
 }  // namespace detail
 
 // True when the pointer is set and the object has not been destroyed.

@@ -50,8 +50,8 @@ void SceneObject::SetActive(bool active) {
     if (m_ActiveSelf == active)
         return;
     const bool was = ActiveInHierarchy();
-    if (m_ActiveSelf != active)
-        detail::NoteSceneChange();
+    detail::NoteSceneChange();
+    detail::NoteActivityChange();
     m_ActiveSelf = active;
     const bool now = ActiveInHierarchy();
     if (was == now)

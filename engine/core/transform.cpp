@@ -101,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     const bool wasActive = object->ActiveInHierarchy();
+    detail::NoteActivityChange();
     const glm::vec3 position = Position();
     const glm::quat rotation = Rotation();
     const glm::vec3 scale = LossyScale();

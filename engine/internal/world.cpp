@@ -65,6 +65,7 @@ SceneObject* World::NewObject(std::string name, SceneData* scene) {
 }
 
 void World::SetObjectScene(SceneObject* root, SceneData* scene) {
+    NoteActivityChange();
     for (SceneObject* object : Subtree(root))
         object->m_Scene = scene;
 }
@@ -207,15 +208,53 @@ void World::RunStarts() {
     }
 }
 
+namespace {
+using Callback = void (Behaviour::*)();
+}  // namespace
+
+Callback World::CallbackOf(FrameCallback which) {
+    return which == FrameCallback::FixedUpdate ? &Behaviour::FixedUpdate
+           : which == FrameCallback::Update    ? &Behaviour::Update
+                                               : &Behaviour::LateUpdate;
+}
+
+// Whether the behaviour's class replaces the base's empty callback: the final overrider's
+// address against the base's own (a GCC extension; other compilers call every behaviour).
+bool World::Overrides(Behaviour* behaviour, FrameCallback which) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Plain = void (*)(Behaviour*);
+    const Callback callback = CallbackOf(which);
+    const Plain base = which == FrameCallback::FixedUpdate ? (Plain)(&Behaviour::FixedUpdate)
+                       : which == FrameCallback::Update    ? (Plain)(&Behaviour::Update)
+                                                           : (Plain)(&Behaviour::LateUpdate);
+    return (Plain)(behaviour->*callback) != base;
+#pragma GCC diagnostic pop
+#else
+    (void)behaviour;
+    (void)which;
+    return true;
+#endif
+}
+
+void World::AddBehaviour(Behaviour* behaviour) {
+    behaviour->m_Serial = nextBehaviourSerial++;
+    behaviours.push_back(behaviour);
+    for (FrameCallback which :
+         {FrameCallback::FixedUpdate, FrameCallback::Update, FrameCallback::LateUpdate})
+        if (Overrides(behaviour, which))
+            frameCallers[static_cast<int>(which)].push_back(behaviour);
+}
+
 void World::RunFrameCallbacks(FrameCallback which) {
-    void (Behaviour::*callback)() = which == FrameCallback::FixedUpdate ? &Behaviour::FixedUpdate
-                                    : which == FrameCallback::Update    ? &Behaviour::Update
-                                                                        : &Behaviour::LateUpdate;
+    const Callback callback = CallbackOf(which);
+    const std::vector<Behaviour*>& callers = frameCallers[static_cast<int>(which)];
     // Behaviours made during the pass wait for the next one (they are not started yet anyway).
     // With no destruction requested, none is waiting for one: the walk up the parents is skipped.
-    const size_t count = behaviours.size();
+    const size_t count = callers.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
+        Behaviour* b = callers[i];
         if (!b->m_Started || !b->m_Live || !b->IsAlive() ||
             (!pendingDestroy.empty() && IsPendingDestroy(b)))
             continue;
@@ -340,6 +379,8 @@ void World::Compact() {
         return;
     needsCompaction = false;
     std::erase_if(behaviours, [](Behaviour* b) { return !b->IsAlive(); });
+    for (auto& callers : frameCallers)
+        std::erase_if(callers, [](Behaviour* b) { return !b->IsAlive(); });
     std::erase_if(startPending, [](const auto& entry) { return !entry.second->IsAlive(); });
     releasedComponents.clear();
     std::erase_if(objects, [](const auto& object) { return !object->IsAlive(); });
@@ -483,6 +524,8 @@ void World::Reset() {
         asset->EngineMarkDestroyed();
     pendingDestroy.clear();
     behaviours.clear();
+    for (auto& callers : frameCallers)
+        callers.clear();
     startPending.clear();
     releasedComponents.clear();
     objects.clear();

@@ -95,6 +95,9 @@ class World {
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // creation order
     std::vector<Behaviour*> behaviours;                 // creation order
+    // For each frame callback, the behaviours whose class overrides it, in creation order: a
+    // frame walks only these (most behaviours override none, and a pooled level holds many).
+    std::vector<Behaviour*> frameCallers[3];
     // Live behaviours not started yet, by creation serial: only these are looked at for a start,
     // not every behaviour made (most wait inactive in pools and templates).
     std::map<std::uint64_t, Behaviour*> startPending;
@@ -160,15 +163,14 @@ class World {
     void OnBecameInactive(SceneObject* root);
     void SetEnabled(Behaviour* behaviour, bool enabled);
     void RunStarts();
-    void AddBehaviour(Behaviour* behaviour) {
-        behaviour->m_Serial = nextBehaviourSerial++;
-        behaviours.push_back(behaviour);
-    }
     void QueueStart(Behaviour* behaviour) {
         if (!behaviour->m_Started)
             startPending.emplace(behaviour->m_Serial, behaviour);
     }
     enum class FrameCallback { FixedUpdate, Update, LateUpdate };
+    void AddBehaviour(Behaviour* behaviour);
+    static void (Behaviour::*CallbackOf(FrameCallback which))();
+    static bool Overrides(Behaviour* behaviour, FrameCallback which);
     void RunFrameCallbacks(FrameCallback which);
 
     // ---- destruction ----

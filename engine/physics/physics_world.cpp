@@ -82,7 +82,13 @@ bool PhysicsWorld::WantBody(BodyRec& rec) {
     Rigidbody* rb = rec.rigidbody;
     SceneObject* object = rb->GetSceneObject();
     rec.moved = false;
-    if (!rb->IsAlive() || !object || !object->ActiveInHierarchy())
+    if (!rb->IsAlive() || !object)
+        return false;
+    if (rec.activeAt != g_ActivityChanges) {
+        rec.active = object->ActiveInHierarchy();
+        rec.activeAt = g_ActivityChanges;
+    }
+    if (!rec.active)
         return false;
     Transform* t = object->GetTransform();
     if (rec.poseAt == 0 || t->PoseChangedAt() > rec.poseAt) {
@@ -124,7 +130,13 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     SceneObject* object = c->GetSceneObject();
     body = nullptr;
     rec.moved = false;
-    if (!c->IsAlive() || !c->m_Enabled || !object || !object->ActiveInHierarchy())
+    if (!c->IsAlive() || !c->m_Enabled || !object)
+        return false;
+    if (rec.activeAt != g_ActivityChanges) {
+        rec.active = object->ActiveInHierarchy();
+        rec.activeAt = g_ActivityChanges;
+    }
+    if (!rec.active)
         return false;
     Transform* t = object->GetTransform();
     // The pose, scale and body are read again only when its transform or a parent changed (or
@@ -367,6 +379,11 @@ void PhysicsWorld::Sync(bool forStep) {
 
     // Colliders: shapes, ownership and poses.
     for (ColliderRec* rec : m_ColliderOrder) {
+        // Out of the world on an object still inactive since it was last looked at: nothing to
+        // read or undo (a pooled level keeps many such objects).
+        if (rec->activeAt == g_ActivityChanges && !rec->active && !rec->inWorld &&
+            !rec->objectInWorld && rec->body == nullptr)
+            continue;
         BodyRec* body = nullptr;
         bool want = WantCollider(*rec, body);
         bool trigger = rec->collider->IsAlive() && rec->collider->m_IsTrigger;

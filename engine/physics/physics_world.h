@@ -90,6 +90,8 @@ struct ColliderRec {
     glm::vec3 relPos{0.0f};
     glm::quat relRot{1.0f, 0.0f, 0.0f, 0.0f};
     // What the sync read from the components, kept until they change (see Sync):
+    uint64_t activeAt = 0;   // g_ActivityChanges when `active` was read
+    bool active = false;     // its object was active in the hierarchy then
     bool kindKnown = false;  // the collider's dynamic type, found once
     ShapeKind kind = ShapeKind::None;
     uint64_t poseAt = 0;    // g_SceneChanges when the pose and scale below were read
@@ -123,6 +125,8 @@ struct BodyRec {
     std::string problem;
     bool reportedNonFinite = false;        // its solver blow-up was logged
     std::vector<ColliderRec*> nextSolids;  // gathered while syncing
+    uint64_t activeAt = 0;                 // g_ActivityChanges when `active` was read
+    bool active = false;
     // Its transform's world pose, read when the transform (or a parent) changed.
     uint64_t poseAt = 0;
     glm::vec3 pose{0.0f};

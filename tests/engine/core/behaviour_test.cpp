@@ -165,6 +165,40 @@ TEST_F(Lifecycle, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdateOnTheNextFrame
               (Lines{"C.Start", "B.Update", "C.Update", "B.LateUpdate", "C.LateUpdate"}));
 }
 
+// A frame calls only the behaviours whose class replaces a callback; an override inherited from
+// a middle class counts, and the order of creation holds across all of them.
+TEST_F(Lifecycle, FrameCallbacksReachInheritedOverridesInCreationOrder) {
+    struct Plain : engine::Behaviour {};
+    struct Updating : engine::Behaviour {
+        void Update() override { Journal().push_back(Name() + ".Update"); }
+    };
+    struct Inheriting : Updating {
+        void LateUpdate() override { Journal().push_back(Name() + ".LateUpdate"); }
+    };
+    struct Fixed : Plain {
+        void FixedUpdate() override { Journal().push_back(Name() + ".FixedUpdate"); }
+    };
+    SceneObject::Create("P")->AddComponent<Plain>();
+    SceneObject::Create("U")->AddComponent<Updating>();
+    SceneObject::Create("F")->AddComponent<Fixed>();
+    SceneObject* late = SceneObject::Create("I");
+    late->AddComponent<Inheriting>();
+    SceneObject::Create("U2")->AddComponent<Updating>();
+    PlayerLoop::Step(engine::Time::FixedDeltaTime());
+    EXPECT_EQ(Journal(),
+              (Lines{"F.FixedUpdate", "U.Update", "I.Update", "U2.Update", "I.LateUpdate"}));
+
+    // Destroyed ones drop out; those made later join at the end.
+    Journal().clear();
+    engine::Destroy(late);
+    PlayerLoop::Step(engine::Time::FixedDeltaTime());
+    SceneObject::Create("I2")->AddComponent<Inheriting>();
+    Journal().clear();
+    PlayerLoop::Step(engine::Time::FixedDeltaTime());
+    EXPECT_EQ(Journal(),
+              (Lines{"F.FixedUpdate", "U.Update", "U2.Update", "I2.Update", "I2.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     struct Thrower : engine::Behaviour {
         int updates = 0;

@@ -443,6 +443,51 @@ TEST_F(PhysicsTest, NoticeListenerThatDeactivatesAndQueriesMidDispatchIsSafe) {
 
 // ---- queries ----
 
+// The world keeps what it read of an object's activity until something that can change it
+// happens anywhere above: each step here must be seen by the very next query.
+TEST_F(PhysicsTest, QueriesFollowActivityChangedAnywhereAboveTheCollider) {
+    SceneObject* top = SceneObject::Create("Top");
+    SceneObject* middle = SceneObject::Create("Middle");
+    middle->GetTransform()->SetParent(top->GetTransform(), false);
+    SceneObject* shape = SceneObject::Create("Shape");
+    shape->GetTransform()->SetParent(middle->GetTransform(), false);
+    shape->AddComponent<SphereCollider>();
+    SceneObject* hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    auto found = [] { return Physics::OverlapSphere({0, 0, 0}, 1.0f).size(); };
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        size_t expected;
+    };
+    const Step steps[] = {
+        {"all active", [] {}, 1},
+        {"top off", [&] { top->SetActive(false); }, 0},
+        {"top on", [&] { top->SetActive(true); }, 1},
+        {"moved under an inactive object",
+         [&] { middle->GetTransform()->SetParent(hidden->GetTransform(), false); }, 0},
+        {"that object on", [&] { hidden->SetActive(true); }, 1},
+        {"that object off again", [&] { hidden->SetActive(false); }, 0},
+        {"moved out to the root", [&] { middle->GetTransform()->SetParent(nullptr, false); }, 1},
+        {"own object off", [&] { shape->SetActive(false); }, 0},
+        {"middle off, own on",
+         [&] {
+             middle->SetActive(false);
+             shape->SetActive(true);
+         },
+         0},
+        {"middle on", [&] { middle->SetActive(true); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(found(), step.expected);
+        Steps(1);
+        EXPECT_EQ(found(), step.expected);
+    }
+}
+
 TEST_F(PhysicsTest, OverlapSphereFiltersByLayerAndTriggersAndHonoursTheCap) {
     auto place = [](const char* name, const glm::vec3& at, int layer, bool trigger) {
         SceneObject* o = SceneObject::Create(name);
