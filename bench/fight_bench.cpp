@@ -69,9 +69,14 @@ void BM_FightFrame(benchmark::State& state) {
         double passBegin = ThreadSeconds();
         double fastestPass = 0;
         int inPass = 0;
+        // Pools (routine blocks, actions) grow until the fight's peak of live records is
+        // reached; the last pass shows the steady frame.
+        size_t passAllocationsBegin = allocationsBefore, lastPassAllocations = 0;
         for (auto _ : state) {
             engine::PlayerLoop::Step(kFrame);
             if (++inPass == kPass) {
+                lastPassAllocations = bench::g_Allocations - passAllocationsBegin;
+                passAllocationsBegin = bench::g_Allocations;
                 const double now = ThreadSeconds();
                 const double pass = now - passBegin;
                 if (fastestPass == 0 || pass < fastestPass)
@@ -97,6 +102,8 @@ void BM_FightFrame(benchmark::State& state) {
         state.counters["cost_ratio_per_fighter"] = ratio / (perSide / g_BaseFighters);
         state.counters["cost_ratio_per_pair"] = ratio / (pairs / g_BasePairs);
         state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
+        state.counters["allocs_per_frame_last_pass"] =
+            static_cast<double>(lastPassAllocations) / kPass;
         state.counters["fight_ended"] = world.controller->IsFightEnded() ? 1 : 0;
         state.counters["errors"] = 0;
         for (const auto& entry : log.Entries())

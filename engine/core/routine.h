@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/rc.h"
 
 namespace engine {
@@ -27,19 +28,11 @@ using RoutineFrame = std::coroutine_handle<RoutinePromise>;
 
 enum class WaitKind { None, Frame, ScaledTime, RealTime, FixedStep, Routine, Condition };
 
-// Blocks for routine records and coroutine frames, reused once freed: starting a routine in a
-// steady frame allocates nothing once as many were alive before. Frames above the largest block
-// class come from the heap. Sanitized builds use the heap throughout (so it checks every use).
-struct RoutineBlocks {
-    static void* Take(std::size_t size);
-    static void Give(void* block, std::size_t size) noexcept;
-};
-
 // The engine's record of a started routine; outlives its coroutine frame while handles remain.
 struct RoutineState : RcObject {
-    static void* operator new(std::size_t size) { return RoutineBlocks::Take(size); }
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
     static void operator delete(void* block, std::size_t size) noexcept {
-        RoutineBlocks::Give(block, size);
+        BlockPool::Give(block, size);
     }
     RoutineFrame frame{};
     Behaviour* host = nullptr;  // valid while not finished: routines stop before a host goes
@@ -67,9 +60,9 @@ struct RoutineWait : WaitBase {
 };
 
 struct RoutinePromise {
-    static void* operator new(std::size_t size) { return RoutineBlocks::Take(size); }
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
     static void operator delete(void* frame, std::size_t size) noexcept {
-        RoutineBlocks::Give(frame, size);
+        BlockPool::Give(frame, size);
     }
 
     RoutineState* state = nullptr;

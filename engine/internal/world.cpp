@@ -86,6 +86,10 @@ std::vector<SceneObject*> World::Subtree(SceneObject* root) {
 }
 
 bool World::IsPendingDestroy(const SceneObject* object) {
+    // With no request outstanding, a flag above an object would belong to a destroyed parent,
+    // whose children went with it: the object's own flag answers, without the walk up.
+    if (Get().pendingDestroy.empty())
+        return object->m_DestroyRequested;
     for (const Transform* t = object->m_Transform; t != nullptr; t = t->m_Parent)
         if (t->GetSceneObject()->m_DestroyRequested)
             return true;

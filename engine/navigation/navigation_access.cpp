@@ -45,6 +45,8 @@ constexpr float kMovedExternally = 1e-3f;
 // Below this horizontal speed the agent does not turn.
 constexpr float kTurnMinSpeed = 0.05f;
 constexpr float kCrowdMaxAgentRadius = 2.0f;
+// Beyond the sum of two radii agents do not touch; a little more keeps touching ones found.
+constexpr float kTouchMargin = 0.05f;
 constexpr int kInitialCrowdCapacity = 32;
 constexpr int kQueryMaxNodes = 2048;
 constexpr unsigned short kWalkFlag = 1;
@@ -304,6 +306,10 @@ void NavigationAccess::Frame() {
     ScratchList<NavMeshAgent*>::Loan agentsLoan;
     std::vector<NavMeshAgent*>& agents = *agentsLoan;
     agents = Reg().agents;
+    // The widest agent: an agent that does not steer needs to know only of those it can touch.
+    float widest = 0.0f;
+    for (NavMeshAgent* agent : agents)
+        widest = std::max(widest, std::min(NonNegative(agent->m_Radius), kCrowdMaxAgentRadius));
 
     for (NavMeshAgent* agent : agents) {
         RunState& run = agent->m_Run.Get();
@@ -343,8 +349,18 @@ void NavigationAccess::Frame() {
         // never sent) has nowhere to steer to: it samples nothing and keeps still, while the
         // crowd's collision handling still pushes overlapping agents apart. A stopped or fully
         // braked agent (no speed) would only sample the zero velocity: the same without it.
-        if (run.motion != Motion::Moving || params.maxSpeed <= 0.0f)
+        if (run.motion != Motion::Moving || params.maxSpeed <= 0.0f) {
             params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+            // Without avoidance the neighbours serve only to push overlapping agents apart: the
+            // search covers those within reach of touching, the nearest of them as before, at a
+            // fraction of the cost in a dense crowd (and the walls around, used only to steer,
+            // are gathered over the same short range).
+            params.collisionQueryRange =
+                std::min(params.collisionQueryRange, params.radius + widest + kTouchMargin);
+        } else if (ag->params.collisionQueryRange < params.collisionQueryRange) {
+            // Steering again: the walls around are gathered anew over the whole range.
+            ag->boundary.reset();
+        }
         Data(run.surface)->crowd->updateAgentParameters(run.crowdIndex, &params);
     }
 

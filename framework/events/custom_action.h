@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/delegate.h"
 #include "engine/core/rc.h"
 #include "engine/core/type_info.h"
@@ -87,6 +88,13 @@ class BaseCustomAction : public BaseAction, public IActionReference<TAction> {
     using IInternalActionReference::RcCount;
     using IInternalActionReference::RcRelease;
     using IInternalActionReference::RcRetain;
+
+    // Plain actions are made and dropped with every subscription by delegate: their blocks are
+    // reused, so a steady re-subscription allocates nothing.
+    static void* operator new(std::size_t size) { return engine::detail::BlockPool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        engine::detail::BlockPool::Give(block, size);
+    }
 
     bool Equals(const BaseAction& other) const final {
         auto reference = dynamic_cast<const IActionReference<TAction>*>(&other);

@@ -86,9 +86,7 @@ class BaseCustomEvent : public BaseEvent {
         AddListener(engine::Rc<Reference>(GetCustomAction(action)));
     }
     // Removes the newest listener equal to a plain action over the delegate.
-    void RemoveListener(const TAction& action) {
-        RemoveListener(engine::Rc<Reference>(GetCustomAction(action)));
-    }
+    void RemoveListener(const TAction& action) { RemoveEqual(PlainKey(action)); }
     // Stores the action itself. An absent reference adds nothing.
     template <class A>
     requires std::derived_from<A, BaseCustomAction<TAction>>
@@ -164,12 +162,27 @@ class BaseCustomEvent : public BaseEvent {
     }
 
     // Removes the newest stored listener that answers equal to the key.
-    void RemoveListener(const engine::Rc<Reference>& key) {
+    void RemoveListener(const engine::Rc<Reference>& key) { RemoveEqual(*key); }
+
+    // Answers equality as a plain action over the delegate would, without making one: a removal
+    // by delegate only compares (a converter never equals it, as it never equals a plain action).
+    class PlainKey final : public Reference {
+      public:
+        explicit PlainKey(const TAction& action) : Reference(action) {}
+        bool Equals(const Reference* other) const override {
+            return other != nullptr && this->m_Action == other->Action();
+        }
+        const engine::AnyDelegate& InternalAction() const override {
+            return this->AbsentDelegate();
+        }
+    };
+
+    void RemoveEqual(const Reference& key) {
         if (!m_ActionList)
             return;
         std::vector<Entry>& list = m_ActionList->entries;
         for (size_t i = list.size(); i-- > 0;) {
-            if (list[i].reference->Equals(key.Get())) {
+            if (list[i].reference->Equals(&key)) {
                 m_ActionList->BeforeRemoval();
                 // Taken out before it is released: its release may run code that reads the list.
                 const engine::Rc<Reference> removed = std::move(list[i].reference);
@@ -191,7 +204,7 @@ class BaseCustomEvent : public BaseEvent {
         const engine::AnyDelegate& raw = action.RawAction();
         if (raw && !TAction::IsOfType(raw))
             ThrowUnsupportedRemove(action);
-        RemoveListener(engine::Rc<Reference>(GetCustomAction(TAction::FromAny(raw))));
+        RemoveEqual(PlainKey(TAction::FromAny(raw)));
     }
 
     // Raises through the InvokeEvent slot.
