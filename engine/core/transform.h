@@ -13,6 +13,28 @@
 
 namespace engine {
 
+class Transform;
+
+namespace detail {
+// The transforms whose local pose or parent changed since a mirroring system (the physics world)
+// last took the list, each listed once, so that it can bring only those up to date when nothing
+// else changed. Past kCapacity entries only the overflow is kept (the mirror then walks all).
+struct TouchedTransforms {
+    static constexpr size_t kCapacity = 32;
+    std::vector<Transform*> list;
+    bool overflow = false;
+    uint64_t epoch = 1;    // a transform listed in this epoch is not listed again
+    uint64_t touches = 0;  // every change counted, listed or not
+    // Starts a new list; what the old one held was taken.
+    void Take() {
+        list.clear();
+        overflow = false;
+        ++epoch;
+    }
+};
+inline TouchedTransforms g_Touched;
+}  // namespace detail
+
 class Transform final : public Component {
   public:
     const glm::vec3& LocalPosition() const { return m_LocalPosition; }
@@ -94,7 +116,18 @@ class Transform final : public Component {
     friend class detail::World;
     Transform() = default;
     std::vector<Transform*>& SiblingList() const;
-    void Touch() { m_ChangedAt = detail::NoteSceneChange(); }
+    void Touch() {
+        m_ChangedAt = detail::NoteSceneChange();
+        detail::TouchedTransforms& touched = detail::g_Touched;
+        ++touched.touches;
+        if (m_TouchedEpoch != touched.epoch) {
+            m_TouchedEpoch = touched.epoch;
+            if (touched.list.size() < detail::TouchedTransforms::kCapacity)
+                touched.list.push_back(this);
+            else
+                touched.overflow = true;
+        }
+    }
     // Equal to the bit (so -0 replaces 0, and a NaN the same NaN is no change).
     template <class V>
     static bool SameBits(const V& a, const V& b) {
@@ -107,6 +140,7 @@ class Transform final : public Component {
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     uint64_t m_ChangedAt = 0;
+    uint64_t m_TouchedEpoch = 0;  // the epoch of detail::g_Touched it was last listed in
 };
 
 }  // namespace engine

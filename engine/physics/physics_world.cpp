@@ -299,6 +299,9 @@ void PhysicsWorld::RebuildCompound(BodyRec& rec) {
 
 void PhysicsWorld::Sync(bool forStep) {
     m_SyncedAt = g_SceneChanges;
+    m_TouchesAtSync = g_Touched.touches;
+    m_ActivityAtSync = g_ActivityChanges;
+    g_Touched.Take();
     Bullet& bullet = EnsureBullet();
     // A step that follows recomputes every bounding box itself (Bullet updates all of them
     // before it finds the pairs); a query reads them, so its sync updates those that moved.
@@ -458,6 +461,157 @@ void PhysicsWorld::Sync(bool forStep) {
             bullet.world.updateSingleAabb(rec->body.get());
     }
     m_Graveyard.clear();
+}
+
+// Since the last sync only transforms changed (each change a touch: no activation, parent,
+// component or setting change): the bodies and shapes on and under them are brought up to date
+// as the whole sync would bring them, and nothing else is looked at, so that a query after one
+// walker moved costs the same in a world of ten walkers or of a thousand. Anything beyond a plain
+// move (a shape out of the world, a change of scale, a solid moving within its body, a pose that
+// is no longer finite) is left to the whole sync, as is a list of touched transforms that
+// overflowed. Fields written directly (without their setters) on shapes that did not move are
+// read at the next whole sync, as documented.
+bool PhysicsWorld::SyncTouched() {
+    TouchedTransforms& touched = g_Touched;
+    // A new parent is a touch too, but it may change what is active and which body a shape
+    // belongs to.
+    if (!m_Bullet || m_SyncedAt == 0 || touched.overflow || g_ActivityChanges != m_ActivityAtSync ||
+        g_SceneChanges - m_SyncedAt != touched.touches - m_TouchesAtSync)
+        return false;
+    const uint64_t serial = ++m_TouchedSerial;
+    std::vector<SceneObject*>& objects = m_TouchedObjects;
+    std::vector<BodyRec*>& bodies = m_TouchedBodies;
+    std::vector<ColliderRec*>& colliders = m_TouchedColliders;
+    objects.clear();
+    bodies.clear();
+    colliders.clear();
+    for (Transform* root : touched.list) {
+        // Breadth first over the subtree, `objects` holding the walk.
+        const size_t first = objects.size();
+        objects.push_back(root->GetSceneObject());
+        for (size_t i = first; i < objects.size(); ++i) {
+            Transform* t = objects[i]->GetTransform();
+            for (int c = 0; c < t->ChildCount(); ++c)
+                objects.push_back(t->GetChild(c)->GetSceneObject());
+        }
+    }
+    for (SceneObject* object : objects) {
+        for (int i = 0; i < object->ComponentCount(); ++i) {
+            Component* component = object->GetComponentAt(i);
+            if (auto* collider = dynamic_cast<Collider*>(component)) {
+                auto it = m_Colliders.find(collider);
+                if (it != m_Colliders.end() && it->second->touchedAt != serial) {
+                    it->second->touchedAt = serial;
+                    colliders.push_back(it->second.get());
+                }
+            } else if (auto* rb = dynamic_cast<Rigidbody*>(component)) {
+                BodyRec* rec = BodyOf(rb);
+                if (rec && rec->touchedAt != serial) {
+                    rec->touchedAt = serial;
+                    bodies.push_back(rec);
+                }
+            }
+        }
+    }
+
+    // Checked before anything is written: the whole sync may still be needed.
+    std::vector<TouchedPose>& poses = m_TouchedPoses;
+    poses.resize(bodies.size() + colliders.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec* rec = bodies[i];
+        if (!rec->body || !rec->inWorld)
+            return false;
+        Transform* t = rec->rigidbody->GetTransform();
+        TouchedPose& p = poses[i];
+        p.pose = t->Position();
+        p.rot = t->Rotation();
+        if (!Finite(p.pose) || !Finite(p.rot))
+            return false;
+    }
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec* rec = colliders[i];
+        if (!rec->inWorld) {
+            if (rec->activeAt == g_ActivityChanges && !rec->active)
+                continue;  // on an inactive object: stays out
+            return false;
+        }
+        Collider* c = rec->collider;
+        Transform* t = c->GetTransform();
+        TouchedPose& p = poses[bodies.size() + i];
+        p.scale = glm::abs(t->LossyScale());
+        p.pose = t->TransformPoint(c->m_Center);
+        p.rot = t->Rotation();
+        if (p.scale != rec->scale || !Finite(p.pose) || !Finite(p.rot))
+            return false;
+        if (rec->body && !rec->trigger) {
+            const BodyRec* b = rec->body;
+            // Its body's pose as the whole sync would read it: new when the body was touched.
+            glm::vec3 bodyPos = b->lastPos;
+            glm::quat bodyRot = b->lastRot;
+            if (b->touchedAt == serial) {
+                const size_t at = static_cast<size_t>(std::find(bodies.begin(), bodies.end(), b) -
+                                                      bodies.begin());
+                bodyPos = poses[at].pose;
+                bodyRot = poses[at].rot;
+            }
+            const glm::quat inverse = glm::inverse(bodyRot);
+            p.relPos = inverse * (p.pose - bodyPos);
+            p.relRot = glm::normalize(inverse * p.rot);
+            bool same = false;
+            for (const auto& [child, shape, pos, rot] : b->built)
+                if (child == rec)
+                    same = shape == rec->shape.get() && Near(pos, p.relPos) && Near(rot, p.relRot);
+            if (!same)
+                return false;  // its body's compound changes
+        }
+    }
+
+    // Written as the whole sync writes them.
+    Bullet& bullet = *m_Bullet;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec* rec = bodies[i];
+        rec->poseAt = g_SceneChanges;
+        rec->pose = poses[i].pose;
+        rec->poseRot = poses[i].rot;
+        const btTransform pose(ToBt(rec->poseRot), ToBt(rec->pose));
+        if (rec->kinematic) {
+            rec->body->setWorldTransform(pose);
+        } else if (rec->pose != rec->lastPos || rec->poseRot != rec->lastRot) {
+            rec->body->setWorldTransform(pose);
+            rec->body->setInterpolationWorldTransform(pose);
+            rec->body->activate(true);
+        }
+        rec->lastPos = rec->pose;
+        rec->lastRot = rec->poseRot;
+        rec->moved = true;
+        bullet.world.updateSingleAabb(rec->body.get());
+    }
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec* rec = colliders[i];
+        if (!rec->inWorld)
+            continue;
+        const TouchedPose& p = poses[bodies.size() + i];
+        rec->poseAt = g_SceneChanges;
+        rec->center = rec->collider->m_Center;
+        rec->pose = p.pose;
+        rec->poseRot = p.rot;
+        const bool moved = p.pose != rec->lastPos || p.rot != rec->lastRot;
+        rec->moved = moved;
+        rec->lastPos = p.pose;
+        rec->lastRot = p.rot;
+        if (rec->body && !rec->trigger) {
+            rec->relPos = p.relPos;
+            rec->relRot = p.relRot;
+            rec->relKnown = true;
+        } else if (moved && rec->objectInWorld) {
+            rec->object->setWorldTransform(btTransform(ToBt(p.rot), ToBt(p.pose)));
+            bullet.world.updateSingleAabb(rec->object.get());
+        }
+    }
+    m_SyncedAt = g_SceneChanges;
+    m_TouchesAtSync = touched.touches;
+    touched.Take();
+    return true;
 }
 
 void PhysicsWorld::Step() {
@@ -685,7 +839,7 @@ bool PhysicsWorld::Gather(const glm::vec3& center, float radius) {
         return false;
     }
     // Up to date already when nothing changed since the last sync (see Sync).
-    if (!m_Bullet || m_SyncedAt != g_SceneChanges)
+    if ((!m_Bullet || m_SyncedAt != g_SceneChanges) && !SyncTouched())
         Sync();
 
     // The broadphase's bounding boxes give the candidates; each shape is then tested exactly,

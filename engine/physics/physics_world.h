@@ -90,6 +90,7 @@ struct ColliderRec {
     glm::vec3 relPos{0.0f};
     glm::quat relRot{1.0f, 0.0f, 0.0f, 0.0f};
     // What the sync read from the components, kept until they change (see Sync):
+    uint64_t touchedAt = 0;  // the serial of the touched sync that last listed it
     uint64_t activeAt = 0;   // g_ActivityChanges when `active` was read
     bool active = false;     // its object was active in the hierarchy then
     bool kindKnown = false;  // the collider's dynamic type, found once
@@ -125,6 +126,7 @@ struct BodyRec {
     std::string problem;
     bool reportedNonFinite = false;        // its solver blow-up was logged
     std::vector<ColliderRec*> nextSolids;  // gathered while syncing
+    uint64_t touchedAt = 0;                // the serial of the touched sync that last listed it
     uint64_t activeAt = 0;                 // g_ActivityChanges when `active` was read
     bool active = false;
     // Its transform's world pose, read when the transform (or a parent) changed.
@@ -367,6 +369,9 @@ class PhysicsWorld {
     // Brings the Bullet world up to date with the components; forStep when a step follows at
     // once (see Sync in the source).
     void Sync(bool forStep = false);
+    // A query's sync when transforms moved and nothing else changed; false when it is not enough
+    // (the whole sync must run).
+    bool SyncTouched();
     void Step();
     void Query(const glm::vec3& center, float radius, int mask, QueryTriggerInteraction triggers,
                std::vector<Collider*>& out);
@@ -452,7 +457,19 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<btCollisionShape>> m_Graveyard;  // freed once re-added
     PairMap m_Previous;
     int m_Dispatching = 0;
-    uint64_t m_SyncedAt = 0;                // g_SceneChanges when the last sync began
+    uint64_t m_SyncedAt = 0;        // g_SceneChanges when the last sync began
+    uint64_t m_TouchesAtSync = 0;   // detail::g_Touched.touches then
+    uint64_t m_ActivityAtSync = 0;  // detail::g_ActivityChanges then
+    uint64_t m_TouchedSerial = 0;   // counts the touched syncs
+    // Scratch of SyncTouched, kept for their capacity.
+    std::vector<SceneObject*> m_TouchedObjects;
+    std::vector<BodyRec*> m_TouchedBodies;
+    std::vector<ColliderRec*> m_TouchedColliders;
+    struct TouchedPose {
+        glm::vec3 pose, scale, relPos;
+        glm::quat rot, relRot;
+    };
+    std::vector<TouchedPose> m_TouchedPoses;
     std::vector<ColliderRec*> m_QueryHits;  // scratch of Query, kept to spare allocations
 };
 

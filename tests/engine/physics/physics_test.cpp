@@ -569,6 +569,138 @@ TEST_F(PhysicsTest, QueriesSeePosesSetEarlierInTheFrame) {
     EXPECT_EQ(Names(Physics::OverlapSphere({5, 0, 0}, 1)), (std::vector<std::string>{"Other"}));
 }
 
+// A query after transforms moved brings only those shapes up to date, unless something beyond a
+// plain move happened; either way every shape must be found where it is now, at once.
+TEST_F(PhysicsTest, QueryAfterMovesFindsEveryShapeWhereItIsNow) {
+    SceneObject* walker = SceneObject::Create("Walker");
+    walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    walker->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    SceneObject* hand = SceneObject::Create("Hand");
+    hand->GetTransform()->SetParent(walker->GetTransform(), false);
+    hand->GetTransform()->SetLocalPosition({2, 0, 0});
+    hand->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    SceneObject* group = SceneObject::Create("Group");
+    group->GetTransform()->SetPosition({0, 0, 20});
+    SceneObject* member = SceneObject::Create("Member");
+    member->GetTransform()->SetParent(group->GetTransform(), false);
+    member->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    SceneObject* prop = SceneObject::Create("Prop");
+    prop->GetTransform()->SetPosition({0, 0, -20});
+    prop->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(SceneObject::Create("Crowd"));
+        crowd.back()->GetTransform()->SetPosition({100, 0, static_cast<float>(3 * i)});
+        crowd.back()->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    }
+    auto at = [](const glm::vec3& p, float r = 0.3f) {
+        std::vector<std::string> names = Names(Physics::OverlapSphere(p, r));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Names_ = std::vector<std::string>;
+    struct Step {
+        const char* name;
+        std::function<void()> move;
+        glm::vec3 where;
+        Names_ expected;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {2, 0, 0}, {"Hand"}},
+        {"a body and its child solid",
+         [&] {
+             walker->GetTransform()->SetPosition({10, 0, 0});
+         },
+         {12, 0, 0},
+         {"Hand"}},
+        {"the body itself", [] {}, {10, 0, 0}, {"Walker"}},
+        {"the old place is empty", [] {}, {2, 0, 0}, {}},
+        {"a solid moved within its body",
+         [&] {
+             hand->GetTransform()->SetLocalPosition({0, 0, 3});
+         },
+         {10, 0, 3},
+         {"Hand"}},
+        {"a parent without a shape",
+         [&] {
+             group->GetTransform()->SetPosition({5, 0, 20});
+         },
+         {5, 0, 20},
+         {"Member"}},
+        {"a plain shape",
+         [&] {
+             prop->GetTransform()->SetPosition({-5, 0, -20});
+         },
+         {-5, 0, -20},
+         {"Prop"}},
+        {"a shape grown by its scale",
+         [&] {
+             prop->GetTransform()->SetLocalScale({4, 4, 4});
+         },
+         {-5, 0, -18.5f},
+         {"Prop"}},
+        {"more moved than are listed",
+         [&] {
+             for (SceneObject* o : crowd)
+                 o->GetTransform()->SetPosition(o->GetTransform()->Position() + glm::vec3(0, 0, 1));
+         },
+         {100, 0, 118},
+         {"Crowd"}},
+        {"the first of them too", [] {}, {100, 0, 1}, {"Crowd"}},
+        {"a body and a plain shape in one frame",
+         [&] {
+             walker->GetTransform()->SetPosition({-10, 0, 0});
+             prop->GetTransform()->SetPosition({-10, 0, 0.5f});
+         },
+         {-10, 0, 0.25f},
+         {"Prop", "Walker"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        EXPECT_EQ(at(step.where), step.expected);
+    }
+    // A pose that is no longer finite takes the shape out (logged once); a finite one again
+    // brings it back.
+    prop->GetTransform()->SetPosition({NAN, 0, 0});
+    EXPECT_EQ(at({-10, 0, 0.5f}), (Names_{"Walker"}));
+    EXPECT_EQ(ErrorsContaining("non-finite pose"), 1);
+    prop->GetTransform()->SetPosition({30, 0, 0});
+    EXPECT_EQ(at({30, 0, 0}), (Names_{"Prop"}));
+}
+
+// Queries between the moves leave the step's notices as they are without them.
+TEST_F(PhysicsTest, QueriesBetweenMovesLeaveTheNoticesAsTheyWere) {
+    auto run = [](bool query) {
+        ResetEngine();
+        Journal().clear();
+        SceneObject* zone = SceneObject::Create("Zone");
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->SetSize({2, 2, 2});
+        box->SetIsTrigger(true);
+        zone->AddComponent<Notices>();
+        std::vector<SceneObject*> movers;
+        for (int i = 0; i < 3; ++i) {
+            movers.push_back(Ball(("Mover" + std::to_string(i)).c_str(), {-4, 0, 3.0f * i}));
+            movers.back()->GetComponent<Rigidbody>()->SetIsKinematic(true);
+            movers.back()->AddComponent<Notices>();
+        }
+        for (int i = 0; i < 16; ++i) {
+            for (size_t m = 0; m < movers.size(); ++m) {
+                const float x = -4.25f + 0.5f * static_cast<float>(i) + static_cast<float>(m);
+                movers[m]->GetTransform()->SetPosition({x, 0, 0.2f * static_cast<float>(m)});
+                if (query)
+                    Physics::OverlapSphere({x, 0, 0}, 0.6f);
+            }
+            Steps(1);
+        }
+        return Journal();
+    };
+    const Lines plain = run(false);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(run(true), plain);
+}
+
 TEST_F(PhysicsTest, ShapesTakeTheirAuthoredExtentsScaleAndCenter) {
     struct Case {
         const char* name;
