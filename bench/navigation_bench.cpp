@@ -1,8 +1,14 @@
-// Navigation costs: one frame of 50 agents walking between the rooms of a level, and building the
-// surface of a level of 10 rooms joined by bridges (with and without agents to put back).
+// Navigation costs: one frame of 50 agents walking between the rooms of a level; building the
+// surface of a level of 10 rooms joined by bridges again with nothing changed (every tile reused;
+// with and without agents to put back); and, on a line of chunks as the endless level lays them,
+// the rebuild after the oldest chunk moved to the front as a ratio to building the same surface
+// from nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -124,6 +130,65 @@ void BM_RebuildLevel(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_RebuildLevel)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// This thread's CPU time in seconds, so that a busy machine does not count other programs' time.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Chunks of the endless level's size, end to end along z.
+constexpr int kChunks = 12;
+constexpr glm::vec3 kChunkSize{10, 1, 16};
+
+void PlaceChunk(SceneObject* chunk, int slot) {
+    chunk->GetTransform()->SetPosition({0, -kChunkSize.y / 2, (slot + 0.5f) * kChunkSize.z});
+}
+
+void BM_RebuildAfterOneChunkMoved(benchmark::State& state) {
+    engine::ResetEngine();
+    engine::CapturingLogSink log;
+    std::vector<SceneObject*> chunks;
+    for (int i = 0; i < kChunks; ++i) {
+        chunks.push_back(SceneObject::Create("Chunk"));
+        chunks.back()->AddComponent<NavMeshSource>()->m_Size = kChunkSize;
+        PlaceChunk(chunks.back(), i);
+    }
+    NavMeshSurface* surface = SceneObject::Create("Navigation")->AddComponent<NavMeshSurface>();
+    surface->BuildNavMesh();
+    double moved = 0, full = 0;
+    long rounds = 0, built = 0, cached = 0;
+    for (auto _ : state) {
+        // The oldest chunk goes to the front, as the level's pool reuses it.
+        PlaceChunk(chunks[static_cast<size_t>(rounds % kChunks)],
+                   kChunks + static_cast<int>(rounds));
+        double start = CpuSeconds();
+        benchmark::DoNotOptimize(surface->BuildNavMesh());
+        moved += CpuSeconds() - start;
+        built += surface->TilesBuiltByLastBuild();
+        cached += surface->CachedTileCount();
+
+        // The same chunks on a new surface, which has no tiles to reuse.
+        SceneObject* fresh = SceneObject::Create("Fresh");
+        auto* cold = fresh->AddComponent<NavMeshSurface>();
+        start = CpuSeconds();
+        benchmark::DoNotOptimize(cold->BuildNavMesh());
+        full += CpuSeconds() - start;
+        engine::Destroy(fresh);
+        engine::PlayerLoop::Step(1.0f / 60.0f);
+        ++rounds;
+    }
+    const double n = static_cast<double>(std::max(rounds, 1L));
+    state.counters["moved_ms"] = moved / n * 1e3;
+    state.counters["full_ms"] = full / n * 1e3;
+    state.counters["moved_over_full"] = full > 0 ? moved / full : 0;
+    state.counters["tiles_built"] = static_cast<double>(built) / n;
+    state.counters["tiles"] = static_cast<double>(cached) / n;
+    state.counters["log"] = static_cast<double>(log.Entries().size());
+    engine::ResetEngine();
+}
+BENCHMARK(BM_RebuildAfterOneChunkMoved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,6 +57,16 @@ bool NavMeshSurface::SamplePosition(const glm::vec3& point, const glm::vec3& hal
     return true;
 }
 
+int NavMeshSurface::CachedTileCount() const {
+    const detail::NavSurfaceData* data = NavigationAccess::Data(this);
+    return data ? static_cast<int>(data->tiles.size()) : 0;
+}
+
+int NavMeshSurface::TilesBuiltByLastBuild() const {
+    const detail::NavSurfaceData* data = NavigationAccess::Data(this);
+    return data ? data->tilesBuilt : 0;
+}
+
 void NavMeshSurface::OnEnable() {
     auto& reg = NavigationAccess::Reg();
     reg.surfaces.push_back(this);

@@ -8,8 +8,11 @@
 // are solid: their sides block, their tops can be stepped onto when at most m_MaxStep higher.
 //
 // When it is built: only by NavMeshSurface::BuildNavMesh(), which replaces the surface's mesh
-// at once. Agents placed on the surface stay on it: each keeps its position, destination, speed,
-// stopping distance and stopped flag, and a walking agent asks for a new path on the new mesh.
+// at once. The mesh is made of square tiles on a grid fixed in the world; a build makes anew only
+// the tiles whose input (the triangles reaching into them, the settings) changed since the
+// previous build and reuses the others. Agents placed on the surface stay on it: each keeps its
+// position, destination, speed, stopping distance and stopped flag, and a walking agent asks for a
+// new path on the new mesh.
 //
 // The frame: agents move in one loop system in PlayerLoopSlot::AfterLateUpdate (after
 // LateUpdate, with the tweens, before deferred destroys), by the scaled frame time. A destination
@@ -62,6 +65,10 @@ class NavMeshSurface : public Behaviour {
     // The walkable point nearest to `point` within `halfExtents` of it (a box), if any.
     bool SamplePosition(const glm::vec3& point, const glm::vec3& halfExtents,
                         glm::vec3* result) const;
+    // The tile cache, for diagnostics: the tiles kept from the last build for the next one to
+    // reuse (those the geometry touched then), and how many of them that build made anew.
+    int CachedTileCount() const;
+    int TilesBuiltByLastBuild() const;
 
   protected:
     void OnEnable() override;

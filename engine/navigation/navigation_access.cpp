@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/exceptions.h"
@@ -50,7 +54,7 @@ constexpr float kTouchMargin = 0.05f;
 constexpr int kInitialCrowdCapacity = 32;
 constexpr int kQueryMaxNodes = 2048;
 constexpr unsigned short kWalkFlag = 1;
-// The heightfield is one tile: refuse grids whose span table alone would need gigabytes.
+// Refuse sources spread over more cells than this: the tiles covering them could need gigabytes.
 constexpr long long kMaxGridCells = 1LL << 26;
 
 bool Finite(float v) {
@@ -500,6 +504,149 @@ bool NavigationAccess::Build(NavMeshSurface* surface) {
     return true;
 }
 
+namespace {
+
+// Tiles are this many cells a side (cell = radius / 3), on a grid fixed in the world so that the
+// same box at the same place always falls into the same tiles, whatever else is built.
+constexpr int kTileCells = 64;
+// Cells beyond the erosion radius that a tile's heightfield reaches into its neighbours, so that
+// erosion, ledges and regions at a tile's edge see what lies beyond it and tiles join seamlessly.
+constexpr int kTileBorderBeyondRadius = 3;
+// Tile coordinates stay within this: Detour counts tiles in ints, and far beyond it floats no
+// longer tell cells apart anyway.
+constexpr float kMaxTileCoordinate = 1 << 20;
+// A polygon reference is 32 bits: tile and polygon numbers, and a salt of at least 10 bits.
+constexpr unsigned kPolyRefIndexBits = 22;
+// The settings head every tile's input, so that a tile built for other settings never matches.
+constexpr size_t kSettingsFloats = 4;
+
+struct Pieces {
+    rcHeightfield* hf = rcAllocHeightfield();
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcContourSet* cset = rcAllocContourSet();
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    Pieces() = default;
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+    ~Pieces() {
+        rcFreeHeightField(hf);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+// The grid: tile (x, z) covers [origin + x * width, origin + (x + 1) * width) on each axis. Its
+// tiles are centred on the world origin, where content is usually centred too: a strip along an
+// axis through it lies in one row of tiles rather than being split down its middle.
+struct TileGrid {
+    float width = 0.0f;
+    float origin = 0.0f;
+    int Index(float coordinate) const {
+        return static_cast<int>(std::floor((coordinate - origin) / width));
+    }
+    float Min(int index) const { return origin + static_cast<float>(index) * width; }
+};
+
+// Builds one tile from its input; the name of the stage that failed, or nullptr. A tile where
+// nothing is walkable gets no data.
+const char* BuildTile(const rcConfig& shared, const TileGrid& grid, const NavMeshSurface& surface,
+                      int tileX, int tileZ, detail::NavTile& tile) {
+    rcConfig cfg = shared;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = grid.Min(tileX) - border;
+    cfg.bmax[0] = grid.Min(tileX + 1) + border;
+    cfg.bmin[2] = grid.Min(tileZ) - border;
+    cfg.bmax[2] = grid.Min(tileZ + 1) + border;
+    // The height range comes from the tile's own triangles (its output must follow from its
+    // input alone), its floor on the world's grid of cell heights.
+    const float* verts = tile.input.data() + kSettingsFloats;
+    const int ntris = static_cast<int>(tile.areas.size());
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < ntris * 3; ++i) {
+        low = std::min(low, verts[i * 3 + 1]);
+        high = std::max(high, verts[i * 3 + 1]);
+    }
+    cfg.bmin[1] = std::floor((low - cfg.cs) / cfg.ch) * cfg.ch;
+    cfg.bmax[1] = high + cfg.cs;
+
+    rcContext ctx(false);
+    Pieces p;
+    if (!p.hf || !p.chf || !p.cset || !p.pmesh || !p.dmesh)
+        return "allocation";
+    if (!rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                             cfg.ch))
+        return "the heightfield";
+    if (!rcRasterizeTriangles(&ctx, verts, tile.areas.data(), ntris, *p.hf, cfg.walkableClimb))
+        return "rasterising";
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.hf);
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
+        return "the compact heightfield";
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf))
+        return "erosion";
+    // Monotone partitioning: no distance field, and a fraction of the watershed's cost on every
+    // rebuild; the floors are boxes, where its long regions are as good as any.
+    if (!rcBuildRegionsMonotone(&ctx, *p.chf, cfg.borderSize, cfg.minRegionArea,
+                                cfg.mergeRegionArea))
+        return "regions";
+    if (!rcBuildContours(&ctx, *p.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.cset))
+        return "contours";
+    if (!rcBuildPolyMesh(&ctx, *p.cset, cfg.maxVertsPerPoly, *p.pmesh))
+        return "the polygon mesh";
+    if (p.pmesh->npolys == 0)
+        return nullptr;  // nothing walkable
+    if (!rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist,
+                               cfg.detailSampleMaxError, *p.dmesh))
+        return "the detail mesh";
+    for (int i = 0; i < p.pmesh->npolys; ++i)
+        p.pmesh->flags[i] = p.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = p.pmesh->verts;
+    params.vertCount = p.pmesh->nverts;
+    params.polys = p.pmesh->polys;
+    params.polyAreas = p.pmesh->areas;
+    params.polyFlags = p.pmesh->flags;
+    params.polyCount = p.pmesh->npolys;
+    params.nvp = p.pmesh->nvp;
+    params.detailMeshes = p.dmesh->meshes;
+    params.detailVerts = p.dmesh->verts;
+    params.detailVertsCount = p.dmesh->nverts;
+    params.detailTris = p.dmesh->tris;
+    params.detailTriCount = p.dmesh->ntris;
+    params.walkableHeight = surface.m_AgentHeight;
+    params.walkableRadius = surface.m_AgentRadius;
+    params.walkableClimb = surface.m_MaxStep;
+    params.tileX = tileX;
+    params.tileY = tileZ;
+    params.tileLayer = 0;
+    dtVcopy(params.bmin, p.pmesh->bmin);
+    dtVcopy(params.bmax, p.pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* navData = nullptr;
+    int navDataSize = 0;
+    if (!dtCreateNavMeshData(&params, &navData, &navDataSize))
+        return "the navigation data (too many vertices for one surface?)";
+    tile.data.assign(navData, navData + navDataSize);
+    dtFree(navData);
+    tile.polygonCount = p.pmesh->npolys;
+    return nullptr;
+}
+
+// Exact: the same bits, so a tile is reused only for the very input it was built from.
+bool SameInput(const detail::NavTile& a, const detail::NavTile& b) {
+    return a.input.size() == b.input.size() && a.areas == b.areas &&
+           std::memcmp(a.input.data(), b.input.data(), a.input.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
 bool NavigationAccess::BuildMesh(NavMeshSurface* surface, const std::vector<float>& verts,
                                  const std::vector<int>& tris, detail::NavSurfaceData& out) {
     const int nverts = static_cast<int>(verts.size() / 3);
@@ -525,6 +672,10 @@ bool NavigationAccess::BuildMesh(NavMeshSurface* surface, const std::vector<floa
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = cfg.walkableRadius + kTileBorderBeyondRadius;
+    cfg.width = cfg.tileSize + 2 * cfg.borderSize;
+    cfg.height = cfg.width;
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     for (int i = 0; i < 3; ++i) {
         cfg.bmin[i] -= cfg.cs;
@@ -541,97 +692,151 @@ bool NavigationAccess::BuildMesh(NavMeshSurface* surface, const std::vector<floa
                    surface);
         return false;
     }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    TileGrid grid;
+    grid.width = static_cast<float>(cfg.tileSize) * cfg.cs;
+    grid.origin = -0.5f * grid.width;
+    const float farthest = kMaxTileCoordinate * grid.width;
+    for (int i : {0, 2})
+        if (!(std::abs(cfg.bmin[i]) < farthest && std::abs(cfg.bmax[i]) < farthest)) {
+            Log::Error("NavMeshSurface: the walkable sources reach beyond " + ToText(farthest) +
+                           " m from the world origin, too far for one surface at this agent "
+                           "radius; the previous surface stays",
+                       surface);
+            return false;
+        }
 
     rcContext ctx(false);
-    struct Pieces {
-        rcHeightfield* hf = rcAllocHeightfield();
-        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-        rcContourSet* cset = rcAllocContourSet();
-        rcPolyMesh* pmesh = rcAllocPolyMesh();
-        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        ~Pieces() {
-            rcFreeHeightField(hf);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } p;
-    if (!p.hf || !p.chf || !p.cset || !p.pmesh || !p.dmesh)
-        return fail("allocation");
-    if (!rcCreateHeightfield(&ctx, *p.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
-                             cfg.ch))
-        return fail("the heightfield");
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris,
                             areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *p.hf,
-                              cfg.walkableClimb))
-        return fail("rasterising");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.hf);
-    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.hf, *p.chf))
-        return fail("the compact heightfield");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.chf))
-        return fail("erosion");
-    // Monotone partitioning: no distance field, and a fraction of the watershed's cost on every
-    // rebuild; the floors are boxes, where its long regions are as good as any.
-    if (!rcBuildRegionsMonotone(&ctx, *p.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("regions");
-    if (!rcBuildContours(&ctx, *p.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.cset))
-        return fail("contours");
-    if (!rcBuildPolyMesh(&ctx, *p.cset, cfg.maxVertsPerPoly, *p.pmesh))
-        return fail("the polygon mesh");
-    if (p.pmesh->npolys == 0)
-        return true;  // nothing walkable
-    if (!rcBuildPolyMeshDetail(&ctx, *p.pmesh, *p.chf, cfg.detailSampleDist,
-                               cfg.detailSampleMaxError, *p.dmesh))
-        return fail("the detail mesh");
-    for (int i = 0; i < p.pmesh->npolys; ++i)
-        p.pmesh->flags[i] = p.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
-    dtNavMeshCreateParams params{};
-    params.verts = p.pmesh->verts;
-    params.vertCount = p.pmesh->nverts;
-    params.polys = p.pmesh->polys;
-    params.polyAreas = p.pmesh->areas;
-    params.polyFlags = p.pmesh->flags;
-    params.polyCount = p.pmesh->npolys;
-    params.nvp = p.pmesh->nvp;
-    params.detailMeshes = p.dmesh->meshes;
-    params.detailVerts = p.dmesh->verts;
-    params.detailVertsCount = p.dmesh->nverts;
-    params.detailTris = p.dmesh->tris;
-    params.detailTriCount = p.dmesh->ntris;
-    params.walkableHeight = surface->m_AgentHeight;
-    params.walkableRadius = surface->m_AgentRadius;
-    params.walkableClimb = surface->m_MaxStep;
-    dtVcopy(params.bmin, p.pmesh->bmin);
-    dtVcopy(params.bmax, p.pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* navData = nullptr;
-    int navDataSize = 0;
-    if (!dtCreateNavMeshData(&params, &navData, &navDataSize))
-        return fail("the navigation data (too many vertices for one surface?)");
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(navData);
-        return fail("allocation");
+    // Every tile a triangle may reach into, with the tile's border and a cell to spare (a tile
+    // that gets a triangle it would not have needed still builds the same). Only tiles where a
+    // walkable triangle reaches into the tile itself are built: walkable polygons come from
+    // walkable triangles in their cells, so the others would be empty.
+    struct Touch {
+        int z, x, triangle;
+        bool inside;
+        bool operator<(const Touch& other) const {
+            return std::tie(z, x, triangle) < std::tie(other.z, other.x, other.triangle);
+        }
+    };
+    std::vector<Touch> touches;
+    const float reach = static_cast<float>(cfg.borderSize + 1) * cfg.cs;
+    for (int t = 0; t < ntris; ++t) {
+        float tmin[3], tmax[3];
+        const float* a = &verts[static_cast<size_t>(tris[t * 3]) * 3];
+        dtVcopy(tmin, a);
+        dtVcopy(tmax, a);
+        for (int k = 1; k < 3; ++k) {
+            const float* v = &verts[static_cast<size_t>(tris[t * 3 + k]) * 3];
+            dtVmin(tmin, v);
+            dtVmax(tmax, v);
+        }
+        const bool walkable = areas[static_cast<size_t>(t)] != RC_NULL_AREA;
+        const int insideX0 = grid.Index(tmin[0] - cfg.cs), insideX1 = grid.Index(tmax[0] + cfg.cs);
+        const int insideZ0 = grid.Index(tmin[2] - cfg.cs), insideZ1 = grid.Index(tmax[2] + cfg.cs);
+        const int x1 = grid.Index(tmax[0] + reach), z1 = grid.Index(tmax[2] + reach);
+        for (int z = grid.Index(tmin[2] - reach); z <= z1; ++z)
+            for (int x = grid.Index(tmin[0] - reach); x <= x1; ++x)
+                touches.push_back(
+                    {z, x, t,
+                     walkable && x >= insideX0 && x <= insideX1 && z >= insideZ0 && z <= insideZ1});
     }
-    if (dtStatusFailed(mesh->init(navData, navDataSize, DT_TILE_FREE_DATA))) {
-        dtFree(navData);
+    std::sort(touches.begin(), touches.end());
+
+    const float settings[kSettingsFloats] = {surface->m_AgentRadius, surface->m_AgentHeight,
+                                             surface->m_MaxStep, surface->m_MaxSlope};
+    const detail::NavSurfaceData* previous = Data(surface);
+    detail::NavTileCache tiles;
+    int built = 0, meshTiles = 0, mostPolygons = 0, polygons = 0;
+    detail::NavTile input;
+    for (size_t first = 0, next = 0; first < touches.size(); first = next) {
+        const int x = touches[first].x, z = touches[first].z;
+        bool inside = false;
+        for (next = first; next < touches.size() && touches[next].x == x && touches[next].z == z;
+             ++next)
+            inside = inside || touches[next].inside;
+        if (!inside)
+            continue;
+        input.input.assign(settings, settings + kSettingsFloats);
+        input.areas.clear();
+        for (size_t i = first; i < next; ++i) {
+            const int t = touches[i].triangle;
+            for (int k = 0; k < 3; ++k) {
+                const float* v = &verts[static_cast<size_t>(tris[t * 3 + k]) * 3];
+                input.input.insert(input.input.end(), v, v + 3);
+            }
+            input.areas.push_back(areas[static_cast<size_t>(t)]);
+        }
+        std::shared_ptr<const detail::NavTile> tile;
+        if (previous)
+            if (auto it = previous->tiles.find({x, z});
+                it != previous->tiles.end() && SameInput(*it->second, input))
+                tile = it->second;
+        if (!tile) {
+            if (const char* stage = BuildTile(cfg, grid, *surface, x, z, input))
+                return fail(stage);
+            tile = std::make_shared<const detail::NavTile>(std::move(input));
+            input = {};
+            ++built;
+        }
+        if (tile->polygonCount > 0) {
+            ++meshTiles;
+            mostPolygons = std::max(mostPolygons, tile->polygonCount);
+            polygons += tile->polygonCount;
+        }
+        tiles.emplace(std::make_pair(x, z), std::move(tile));
+    }
+    if (polygons == 0) {
+        out.tiles = std::move(tiles);
+        out.tilesBuilt = built;
+        return true;  // nothing walkable
+    }
+
+    const unsigned tileBits = dtIlog2(dtNextPow2(static_cast<unsigned>(meshTiles)));
+    const unsigned polyBits = dtIlog2(dtNextPow2(static_cast<unsigned>(mostPolygons)));
+    if (tileBits + polyBits > kPolyRefIndexBits) {
+        Log::Error("NavMeshSurface: the walkable sources make " + ToText(meshTiles) +
+                       " tiles of up to " + ToText(mostPolygons) +
+                       " polygons, more than one surface can number; the previous surface stays",
+                   surface);
+        return false;
+    }
+    dtNavMeshParams params{};
+    params.orig[0] = grid.origin;
+    params.orig[1] = 0.0f;
+    params.orig[2] = grid.origin;
+    params.tileWidth = grid.width;
+    params.tileHeight = grid.width;
+    params.maxTiles = meshTiles;
+    params.maxPolys = mostPolygons;
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh)
+        return fail("allocation");
+    if (dtStatusFailed(mesh->init(&params)))
         return fail("the navigation mesh");
+    for (const auto& [coordinates, tile] : tiles) {
+        if (tile->data.empty())
+            continue;
+        const int size = static_cast<int>(tile->data.size());
+        auto* copy = static_cast<unsigned char*>(dtAlloc(tile->data.size(), DT_ALLOC_PERM));
+        if (!copy)
+            return fail("allocation");
+        std::memcpy(copy, tile->data.data(), tile->data.size());
+        if (dtStatusFailed(mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            return fail("the navigation mesh");
+        }
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryMaxNodes)))
         return fail("the query");
     out.mesh = std::move(mesh);
     out.query = std::move(query);
-    out.polygonCount = p.pmesh->npolys;
+    out.polygonCount = polygons;
+    out.tiles = std::move(tiles);
+    out.tilesBuilt = built;
     return true;
 }
 

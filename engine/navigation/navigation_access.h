@@ -4,7 +4,9 @@
 // surface's mesh from its sources. Private to the engine's navigation sources (it includes
 // Detour).
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <DetourCrowd.h>
@@ -28,6 +30,19 @@ struct CrowdDeleter {
     void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 };
 
+// One tile of a surface as it was built: exactly the input it was built from, and Detour's data
+// for it. The data stays as Detour made it: adding a tile to a mesh writes the mesh's links into
+// it, so every mesh gets a copy of its own.
+struct NavTile {
+    std::vector<float> input;          // the build settings, then the triangles' vertices in order
+    std::vector<unsigned char> areas;  // the triangles' walkable areas
+    std::vector<unsigned char> data;   // empty when nothing in the tile is walkable
+    int polygonCount = 0;
+};
+// Tiles by grid coordinates (x, z). Shared, so that a build reuses tiles of the previous one while
+// that one stays whole until the new mesh has replaced it.
+using NavTileCache = std::map<std::pair<int, int>, std::shared_ptr<const NavTile>>;
+
 struct NavSurfaceData {
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
@@ -35,6 +50,10 @@ struct NavSurfaceData {
     int crowdCapacity = 0;
     int polygonCount = 0;
     dtQueryFilter filter;
+    // The tiles of the build that made this mesh, for the next build to reuse; no others, so the
+    // cache follows the geometry instead of piling up.
+    NavTileCache tiles;
+    int tilesBuilt = 0;  // of those, how many that build made anew
 };
 
 }  // namespace detail
@@ -103,6 +122,8 @@ struct NavigationAccess {
 
     static bool Build(NavMeshSurface* surface);
 
+    // Builds the mesh tile by tile on a grid fixed in the world, reusing every tile of the
+    // surface's previous build whose input is unchanged.
     static bool BuildMesh(NavMeshSurface* surface, const std::vector<float>& verts,
                           const std::vector<int>& tris, detail::NavSurfaceData& out);
 };
