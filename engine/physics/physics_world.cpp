@@ -11,6 +11,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/static_state.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"
@@ -497,19 +498,16 @@ bool PhysicsWorld::SyncTouched() {
     }
     for (SceneObject* object : objects) {
         for (int i = 0; i < object->ComponentCount(); ++i) {
-            Component* component = object->GetComponentAt(i);
-            if (auto* collider = dynamic_cast<Collider*>(component)) {
-                auto it = m_Colliders.find(collider);
-                if (it != m_Colliders.end() && it->second->touchedAt != serial) {
-                    it->second->touchedAt = serial;
-                    colliders.push_back(it->second.get());
-                }
-            } else if (auto* rb = dynamic_cast<Rigidbody*>(component)) {
-                BodyRec* rec = BodyOf(rb);
-                if (rec && rec->touchedAt != serial) {
-                    rec->touchedAt = serial;
-                    bodies.push_back(rec);
-                }
+            auto it = m_ByComponent.find(object->GetComponentAt(i));
+            if (it == m_ByComponent.end())
+                continue;
+            if (ColliderRec* rec = it->second.first; rec && rec->touchedAt != serial) {
+                rec->touchedAt = serial;
+                colliders.push_back(rec);
+            }
+            if (BodyRec* rec = it->second.second; rec && rec->touchedAt != serial) {
+                rec->touchedAt = serial;
+                bodies.push_back(rec);
             }
         }
     }
@@ -697,25 +695,26 @@ void PhysicsWorld::Step() {
 namespace {
 
 // The live behaviours that hear about a collider: on its object, then on its body's object.
-std::vector<Ref<Behaviour>> Receivers(const Collider* c) {
-    std::vector<Ref<Behaviour>> out;
+void Receivers(const Collider* c, std::vector<Ref<Behaviour>>& out) {
     auto add = [&out](const SceneObject* object) {
         for (int i = 0; i < object->ComponentCount(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(object->GetComponentAt(i)))
                 out.emplace_back(b);
     };
     if (!IsAlive(c) || !c->GetSceneObject())
-        return out;
+        return;
     add(c->GetSceneObject());
     Rigidbody* body = c->AttachedRigidbody();
     if (body && body->GetSceneObject() != c->GetSceneObject())
         add(body->GetSceneObject());
-    return out;
 }
 
 template <class F>
 void Notify(const Collider* c, F&& call) {
-    for (const Ref<Behaviour>& ref : Receivers(c)) {
+    // A lent list: notices are sent every step, and a receiver may send more (a nested loan).
+    ScratchList<Ref<Behaviour>>::Loan receivers;
+    Receivers(c, *receivers);
+    for (const Ref<Behaviour>& ref : *receivers) {
         Behaviour* b = ref.Get();
         if (!b || !b->IsActiveAndEnabled() || World::IsPendingDestroy(b))
             continue;

@@ -189,6 +189,7 @@ class PhysicsWorld {
         rec->collider = c;
         rec->seq = ++m_NextSeq;
         m_ColliderOrder.push_back(rec.get());
+        m_ByComponent[static_cast<const Component*>(c)] = {rec.get(), nullptr};
         m_Colliders.emplace(c, std::move(rec));
     }
     void Unregister(Collider* c) {
@@ -217,6 +218,7 @@ class PhysicsWorld {
             }
         }
         std::erase(m_ColliderOrder, rec);
+        m_ByComponent.erase(static_cast<const Component*>(c));
         m_Colliders.erase(it);
     }
     void Register(Rigidbody* rb) {
@@ -224,6 +226,7 @@ class PhysicsWorld {
         auto rec = std::make_unique<BodyRec>();
         rec->rigidbody = rb;
         m_BodyOrder.push_back(rec.get());
+        m_ByComponent[static_cast<const Component*>(rb)] = {nullptr, rec.get()};
         m_Bodies.emplace(rb, std::move(rec));
     }
     void Unregister(Rigidbody* rb) {
@@ -242,6 +245,7 @@ class PhysicsWorld {
             }
         }
         std::erase(m_BodyOrder, rec);
+        m_ByComponent.erase(static_cast<const Component*>(rb));
         m_Bodies.erase(it);
     }
     BodyRec* BodyOf(const Rigidbody* rb) {
@@ -452,6 +456,9 @@ class PhysicsWorld {
     uint64_t m_NextSeq = 0;
     std::unordered_map<Collider*, std::unique_ptr<ColliderRec>> m_Colliders;
     std::vector<ColliderRec*> m_ColliderOrder;  // registration order
+    // The record of each registered collider or body by its component, so that the components of
+    // an object are told apart without a type test each.
+    std::unordered_map<const Component*, std::pair<ColliderRec*, BodyRec*>> m_ByComponent;
     std::unordered_map<Rigidbody*, std::unique_ptr<BodyRec>> m_Bodies;
     std::vector<BodyRec*> m_BodyOrder;
     std::vector<std::unique_ptr<btCollisionShape>> m_Graveyard;  // freed once re-added
