@@ -23,8 +23,10 @@
 namespace {
 
 using namespace Kelm::Quillmarch::Content;
-// The cost of the frames on this core (CPU time of this thread), so that a busy machine does not
-// count the time other programs took.
+// The cost of a level on this core (CPU time of this thread), so that a busy machine does not
+// count the time other programs took. Reading it is a system call of about a microsecond, a few
+// percent of a frame: it is read once around each level, and the split of the cost into kinds of
+// frames comes from the steady clock (tens of nanoseconds a reading).
 struct Clock {
     using duration = std::chrono::nanoseconds;
     using time_point = std::chrono::time_point<Clock, duration>;
@@ -74,8 +76,10 @@ double Seconds(Clock::duration d) {
 }
 
 void BM_LevelToBoss(benchmark::State& state) {
+    using Split = std::chrono::steady_clock;
     CountingSink log;
-    double total = 0, fight = 0, rebuildFrames = 0, other = 0;
+    // `total` is processor time; the others are steady-clock time, whose sum is `split`.
+    double total = 0, split = 0, fight = 0, rebuildFrames = 0, other = 0;
     int frames = 0, otherFrames = 0, rebuilds = 0, rebuildFrameCount = 0, levels = 0, won = 0;
     for (auto _ : state) {
         Fresh();
@@ -84,6 +88,7 @@ void BM_LevelToBoss(benchmark::State& state) {
         options.advanceOnWin = false;  // one level: the win loads no next scene
         GameContent& content = CreateGameContent(options);
         const auto begin = Clock::now();
+        const auto splitBegin = Split::now();
         content.levelSuccess->AddEvent(engine::Bind<&Outcome::Won>(&outcome));
         content.levelLose->AddEvent(engine::Bind<&Outcome::Lost>(&outcome));
         engine::SceneManager::LoadScene("Level 1");
@@ -91,15 +96,15 @@ void BM_LevelToBoss(benchmark::State& state) {
         const LevelScene scene = CurrentLevelScene();
         scene.detector->OnGenerate.AddListener(engine::Bind<&Outcome::Rebuilt>(&outcome));
         scene.detector->OnInitialGenerate.AddListener(engine::Bind<&Outcome::Rebuilt>(&outcome));
-        total += Seconds(Clock::now() - begin);
+        split += Seconds(Split::now() - splitBegin);
         int levelFrames = 0;
         while (outcome.won + outcome.lost == 0 && levelFrames < kLevelLimit) {
             const int before = outcome.rebuilds;
             const bool fighting = scene.controller->IsFightStarted();
-            const auto start = Clock::now();
+            const auto start = Split::now();
             engine::PlayerLoop::Step(kFrame);
-            const double cost = Seconds(Clock::now() - start);
-            total += cost;
+            const double cost = Seconds(Split::now() - start);
+            split += cost;
             if (outcome.rebuilds != before) {
                 rebuildFrames += cost;
                 ++rebuildFrameCount;
@@ -111,6 +116,7 @@ void BM_LevelToBoss(benchmark::State& state) {
             }
             ++levelFrames;
         }
+        total += Seconds(Clock::now() - begin);
         frames += levelFrames;
         rebuilds += outcome.rebuilds;
         won += outcome.won;
@@ -121,17 +127,19 @@ void BM_LevelToBoss(benchmark::State& state) {
     // beyond an ordinary walking frame is the navigation's.
     const double walkingFrame = otherFrames > 0 ? other / otherFrames : 0;
     const double navigation = rebuildFrames - walkingFrame * rebuildFrameCount;
+    const double share = split > 0 ? 1 / split : 0;
     state.counters["levels_won"] = won;
     state.counters["frames_per_level"] = static_cast<double>(frames) / levels;
     state.counters["realtime_multiple"] = played / total;
     state.counters["target_multiple"] = kTargetMultiple;
     state.counters["of_target"] = played / total / kTargetMultiple;
     state.counters["frame_us"] = total / frames * 1e6;
-    state.counters["fight_share"] = fight / total;
-    state.counters["navigation_share"] = navigation / total;
-    state.counters["rest_share"] = (total - fight - navigation) / total;
+    state.counters["fight_share"] = fight * share;
+    state.counters["navigation_share"] = navigation * share;
+    state.counters["rest_share"] = (split - fight - navigation) * share;
     state.counters["rebuilds_per_level"] = static_cast<double>(rebuilds) / levels;
-    state.counters["rebuild_ms"] = rebuilds > 0 ? navigation / rebuilds * 1e3 : 0;
+    // The navigation's share of the processor time, per rebuild.
+    state.counters["rebuild_ms"] = rebuilds > 0 ? navigation * share * total / rebuilds * 1e3 : 0;
     state.counters["errors"] = log.errors;
     Fresh();
 }
