@@ -2,10 +2,12 @@
 // adding and removing listeners. The listeners are plain objects, or engine objects (data
 // assets), whose delegates also test that their object is alive before each call. Allocations
 // are counted through the global operator new; the summary after the run gives the raise/plain
-// ratio at each listener count, for both kinds of listener.
+// ratio at each listener count, for both kinds of listener, from the separate runs and from runs
+// that alternate the two in short blocks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,46 @@ void BM_PlainLoop(benchmark::State& state) {
         static_cast<double>(g_Allocations - before), benchmark::Counter::kAvgIterations);
 }
 
+// The raise and the plain loop over the same listeners in alternating blocks, microseconds apart,
+// so that both meet the same machine: separate benchmark runs seconds apart swing by up to 2x on
+// a shared machine, which hides a ratio near 1. The fastest block of each stands for it.
+template <class S>
+void BM_RaiseOverPlain(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 2000;  // raises (or plain walks) per timed block
+    Sinks<S> sinks(static_cast<size_t>(state.range(0)));
+    CustomEvent<int> event;
+    std::vector<std::function<void(int)>> listeners;
+    for (S* sink : sinks.All()) {
+        event.AddListener(engine::Bind<&S::Add>(sink));
+        listeners.emplace_back([sink](int v) { sink->Add(v); });
+    }
+    int value = 0;
+    double raise = 0, plain = 0;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            event.Invoke(++value);
+            benchmark::ClobberMemory();
+        }
+        const auto middle = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+            ++value;
+            for (const auto& listener : listeners)
+                listener(value);
+            benchmark::ClobberMemory();
+        }
+        const auto end = Clock::now();
+        const double r = std::chrono::duration<double, std::nano>(middle - begin).count() / kBlock;
+        const double p = std::chrono::duration<double, std::nano>(end - middle).count() / kBlock;
+        raise = raise == 0 ? r : std::min(raise, r);
+        plain = plain == 0 ? p : std::min(plain, p);
+    }
+    state.counters["raise_ns"] = raise;
+    state.counters["plain_ns"] = plain;
+    state.counters["ratio"] = plain > 0 ? raise / plain : 0;
+}
+
 // Adds the listeners, then removes them oldest first (each removal searches from the newest).
 void BM_EventAddRemove(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
@@ -134,6 +176,8 @@ BENCHMARK_TEMPLATE(BM_PlainLoop, Sink)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_EventRaise, SinkAsset)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_PlainLoop, SinkAsset)->Apply(Sizes);
 BENCHMARK(BM_EventAddRemove)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+BENCHMARK_TEMPLATE(BM_RaiseOverPlain, Sink)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(300);
+BENCHMARK_TEMPLATE(BM_RaiseOverPlain, SinkAsset)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(300);
 
 // Prints the usual table, then the raise/plain ratio of the fastest CPU times per listener
 // count and kind of listener.
@@ -153,6 +197,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 continue;
             const std::string what = name.substr(0, open);
             const std::string kind = name.substr(open + 1, name.size() - open - 2);
+            if (what == "BM_RaiseOverPlain") {
+                auto ratio = run.counters.find("ratio");
+                if (ratio != run.counters.end())
+                    m_Paired[kind + "/" + run.run_name.args] = ratio->second.value;
+                continue;
+            }
             if (what != "BM_EventRaise" && what != "BM_PlainLoop")
                 continue;
             const std::string key = kind + "/" + run.run_name.args;
@@ -178,12 +228,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 std::printf("    %3s listeners: %6.2f\n", size, raise->second / plain->second);
             }
         }
+        std::printf(
+            "\nthe same in alternating blocks (BM_RaiseOverPlain: both measured in the same "
+            "moments)\n");
+        for (const char* kind : {"Sink", "SinkAsset"}) {
+            std::printf("  %s listeners\n",
+                        std::string(kind) == "Sink" ? "plain object" : "engine object");
+            for (const char* size : {"1", "4", "16", "64"}) {
+                auto paired = m_Paired.find(std::string(kind) + "/" + size);
+                if (paired != m_Paired.end())
+                    std::printf("    %3s listeners: %6.2f\n", size, paired->second);
+            }
+        }
     }
 
   private:
     std::map<std::string, double> m_Raise;
     std::map<std::string, double> m_Plain;
     std::map<std::string, bool> m_HasFastest;
+    std::map<std::string, double> m_Paired;
 };
 }  // namespace
 
