@@ -508,7 +508,7 @@ namespace {
 
 // Tiles are this many cells a side (cell = radius / 3), on a grid fixed in the world so that the
 // same box at the same place always falls into the same tiles, whatever else is built.
-constexpr int kTileCells = 64;
+constexpr int kTileCells = 96;
 // Cells beyond the erosion radius that a tile's heightfield reaches into its neighbours, so that
 // erosion, ledges and regions at a tile's edge see what lies beyond it and tiles join seamlessly.
 constexpr int kTileBorderBeyondRadius = 3;
