@@ -119,7 +119,8 @@ void RunFrameRoutines() {
     const size_t count = routines.size();
     for (size_t i = 0; i < count; ++i) {
         Rc<RoutineState> state = routines[i];
-        if (!Resumable(*state) || state->wait == WaitKind::FixedStep)
+        // The wait first: it is in the record, while resumability reads the host.
+        if (state->wait == WaitKind::FixedStep || !Resumable(*state))
             continue;
         bool ready = false;
         try {
@@ -137,7 +138,7 @@ void RunFrameRoutines() {
         progressed = false;
         for (size_t i = 0; i < count; ++i) {
             Rc<RoutineState> state = routines[i];
-            if (Resumable(*state) && state->wait == WaitKind::Routine && Ready(*state)) {
+            if (state->wait == WaitKind::Routine && Resumable(*state) && Ready(*state)) {
                 Resume(*state);
                 progressed = true;
             }
@@ -152,8 +153,8 @@ void RunFixedStepRoutines() {
     const long step = FixedStepCount();
     for (size_t i = 0; i < count; ++i) {
         Rc<RoutineState> state = routines[i];
-        if (Resumable(*state) && state->wait == WaitKind::FixedStep &&
-            step > state->suspendFixedStep)
+        if (state->wait == WaitKind::FixedStep && step > state->suspendFixedStep &&
+            Resumable(*state))
             Resume(*state);
     }
     Prune();
