@@ -43,10 +43,16 @@ void MoveTop(SceneObject* box, glm::vec3 top) {
 }
 
 // Chunks of the endless level's size (10 x 16 m) end to end along z, from z = -48 to 48.
+std::vector<FloorBox> ChunkLineBoxes(int count = 6) {
+    std::vector<FloorBox> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes.push_back({{0, 0, -48.0f + 16.0f * (i + 0.5f)}, {10, 1, 16}});
+    return boxes;
+}
 std::vector<SceneObject*> ChunkLine(int count = 6) {
     std::vector<SceneObject*> chunks;
-    for (int i = 0; i < count; ++i)
-        chunks.push_back(Box({{0, 0, -48.0f + 16.0f * (i + 0.5f)}, {10, 1, 16}}, "Chunk"));
+    for (const FloorBox& box : ChunkLineBoxes(count))
+        chunks.push_back(Box(box, "Chunk"));
     return chunks;
 }
 
@@ -111,27 +117,10 @@ TEST_P(TileBorderWalkTest, AgentWalksStraightThroughEveryTileOnItsWay) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, TileBorderWalkTest,
     ::testing::Values(
-        WalkCase{"AlongAChunkLine",
-                 0.5f,
-                 {{{0, 0, -40}, {10, 1, 16}},
-                  {{0, 0, -24}, {10, 1, 16}},
-                  {{0, 0, -8}, {10, 1, 16}},
-                  {{0, 0, 8}, {10, 1, 16}},
-                  {{0, 0, 24}, {10, 1, 16}},
-                  {{0, 0, 40}, {10, 1, 16}}},
-                 {0, 0, -46},
-                 {0, 0, 46}},
+        WalkCase{"AlongAChunkLine", 0.5f, ChunkLineBoxes(), {0, 0, -46}, {0, 0, 46}},
         // Smaller cells: a chunk is three tiles wide and the way runs along tile edges too.
-        WalkCase{"BackAlongAChunkLineWithSmallCells",
-                 0.3f,
-                 {{{0, 0, -40}, {10, 1, 16}},
-                  {{0, 0, -24}, {10, 1, 16}},
-                  {{0, 0, -8}, {10, 1, 16}},
-                  {{0, 0, 8}, {10, 1, 16}},
-                  {{0, 0, 24}, {10, 1, 16}},
-                  {{0, 0, 40}, {10, 1, 16}}},
-                 {0, 0, 46},
-                 {0, 0, -46}},
+        WalkCase{
+            "BackAlongAChunkLineWithSmallCells", 0.3f, ChunkLineBoxes(), {0, 0, 46}, {0, 0, -46}},
         WalkCase{"AlongXOverOneLongBox", 0.5f, {{{0, 0, 0}, {100, 1, 6}}}, {-48, 0, 0}, {48, 0, 0}},
         // Through tile corners, over the edges where four boxes meet.
         WalkCase{"DiagonallyOverFourBoxes",
