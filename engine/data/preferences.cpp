@@ -197,6 +197,13 @@ json EntriesJson(const PreferenceEntries& entries) {
     return out;
 }
 
+// The form ChecksumOf writes ("crc32:" and 8 hex digits), also with one of its parts damaged.
+bool ChecksumShaped(const std::string& text) {
+    constexpr std::string_view kPrefix = "crc32:";
+    return text.size() == kPrefix.size() + 8 &&
+           (text.compare(0, kPrefix.size(), kPrefix) == 0 || text[kPrefix.size() - 1] == ':');
+}
+
 // The checksum covers the entries as this program writes them (compact, keys sorted), so it
 // does not depend on the file's layout and a file read back checks against what it holds.
 std::string ChecksumOf(const PreferenceEntries& entries) {
@@ -270,6 +277,18 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
                 continue;
             }
             result.entries.insert_or_assign(key, std::move(*value));
+        }
+        if (checksum == root.end()) {
+            // A member of another name holding a text of the checksum's form is the checksum
+            // under a damaged name: this program writes no such member, and taking the file for
+            // one from before checksums would trust entries that may be damaged too.
+            for (auto member = root.begin(); member != root.end(); ++member)
+                if (member.key() != "format" && member.key() != "version" &&
+                    member.key() != "entries" && member->is_string() &&
+                    ChecksumShaped(member->get_ref<const std::string&>())) {
+                    checksum = member;
+                    break;
+                }
         }
         if (checksum != root.end()) {
             result.hasChecksum = true;

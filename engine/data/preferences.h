@@ -32,7 +32,8 @@
 //   "<file>.corrupt-<UTC timestamp>" a damaged file moved aside (the newest few are kept)
 // Since the entries' checksum was added, every file written holds
 // "checksum": "crc32:<8 hex digits>" over the compact text of its entries; a file without one
-// still loads, a file whose checksum does not match its entries is damaged.
+// still loads, a file whose checksum does not match its entries is damaged. A member of another
+// name holding a text of the checksum's form counts as the checksum (its name was damaged).
 //
 // Saving is atomic and durable: the text goes to a new temporary file beside the file (created
 // exclusively, never through a link), gets the file's permission bits, is flushed to disk; the

@@ -897,6 +897,41 @@ TEST_F(PreferencesTest, AFileWithoutAChecksumStillLoads) {
     EXPECT_EQ(store.GetInt("coins"), 12);
 }
 
+// A damaged name of the checksum would leave a file that looks like one from before checksums,
+// whose entries load as they stand: a member holding a text of the checksum's form is still
+// taken for the checksum, so damaged entries beside it are found (the backup is read, or else
+// the entries salvaged), and intact ones load.
+TEST_F(PreferencesTest, AChecksumUnderADamagedNameStillGuardsTheEntries) {
+    struct Case {
+        const char* name;
+        bool entryDamaged, withBackup;
+        PreferencesStore::OpenOutcome outcome;
+        int coins;
+    };
+    const Case cases[] = {
+        {"entries intact", false, true, PreferencesStore::OpenOutcome::Loaded, 12},
+        {"an entry damaged too", true, true, PreferencesStore::OpenOutcome::Restored, 1},
+        {"an entry damaged, no backup", true, false, PreferencesStore::OpenOutcome::Salvaged, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        SaveInitialFile();  // the backup holds coins 1, the file coins 12
+        if (!c.withBackup)
+            fs::remove(m_Path.string() + ".bak");
+        std::string bytes = ReadBytes(m_Path);
+        bytes.replace(bytes.find("\"checksum\""), 10, "\"checkrum\"");
+        if (c.entryDamaged)
+            bytes.replace(bytes.find("\"int\": 12"), 9, "\"int\": 13");
+        WriteBytes(m_Path, bytes);
+        PreferencesStore store;
+        EXPECT_EQ(store.Open(m_Path), c.outcome);
+        EXPECT_EQ(store.GetInt("coins"), c.coins);
+        EXPECT_EQ(AsideFiles(m_Folder).size(), c.entryDamaged ? 1u : 0u);
+    }
+}
+
 // The process-wide store: sets are written once, at the end of the frame.
 TEST_F(PreferencesTest, TheProcessWideStoreSavesOnceAtTheEndOfTheFrame) {
     engine::ResetEngine();
