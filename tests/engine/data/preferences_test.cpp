@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "engine/core/log.h"
 #include "engine/core/player_loop.h"
@@ -664,15 +665,19 @@ TEST_F(PreferencesTest, ASecondWriterIsRefusedAndMayStillRead) {
 // whole file, whichever process wrote it last.
 TEST_F(PreferencesTest, TwoProcessesNeverTearTheFile) {
     SaveInitialFile();
+    // Each process saves a number of times, retrying while the other holds the lock (on a busy
+    // machine one process can win the lock many times in a row).
     auto run = [&](const char* who) {
+        constexpr int kSaves = 20, kAttempts = 20000;
         int saved = 0;
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < kAttempts && saved < kSaves; ++i) {
             PreferencesStore store;
             PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
             if (outcome == PreferencesStore::OpenOutcome::ReadOnly) {
                 // Refused, and what it reads is whole.
                 if (store.GetString("name") != "Ann" || store.Save())
                     return -1;
+                ::sched_yield();
                 continue;
             }
             if (outcome != PreferencesStore::OpenOutcome::Loaded)
@@ -689,7 +694,7 @@ TEST_F(PreferencesTest, TwoProcessesNeverTearTheFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         int saved = run("child");
-        ::_exit(saved > 0 ? 0 : -saved);
+        ::_exit(saved > 0 ? 0 : saved == 0 ? 100 : -saved);
     }
     int saved = run("parent");
     int status = 0;
