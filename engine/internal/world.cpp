@@ -217,9 +217,9 @@ using Callback = void (Behaviour::*)();
 }  // namespace
 
 Callback World::CallbackOf(FrameCallback which) {
-    return which == FrameCallback::FixedUpdate ? &Behaviour::FixedUpdate
-           : which == FrameCallback::Update    ? &Behaviour::Update
-                                               : &Behaviour::LateUpdate;
+    static constexpr Callback kCallbacks[] = {&Behaviour::FixedUpdate, &Behaviour::Update,
+                                              &Behaviour::LateUpdate};
+    return kCallbacks[static_cast<int>(which)];
 }
 
 // Whether the behaviour's class replaces the base's empty callback: the final overrider's
@@ -229,11 +229,10 @@ bool World::Overrides(Behaviour* behaviour, FrameCallback which) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
     using Plain = void (*)(Behaviour*);
-    const Callback callback = CallbackOf(which);
-    const Plain base = which == FrameCallback::FixedUpdate ? (Plain)(&Behaviour::FixedUpdate)
-                       : which == FrameCallback::Update    ? (Plain)(&Behaviour::Update)
-                                                           : (Plain)(&Behaviour::LateUpdate);
-    return (Plain)(behaviour->*callback) != base;
+    // In the order of FrameCallback, as CallbackOf's.
+    static const Plain kBase[] = {(Plain)(&Behaviour::FixedUpdate), (Plain)(&Behaviour::Update),
+                                  (Plain)(&Behaviour::LateUpdate)};
+    return (Plain)(behaviour->*CallbackOf(which)) != kBase[static_cast<int>(which)];
 #pragma GCC diagnostic pop
 #else
     (void)behaviour;

@@ -85,11 +85,7 @@ bool PhysicsWorld::WantBody(BodyRec& rec) {
     rec.moved = false;
     if (!rb->IsAlive() || !object)
         return false;
-    if (rec.activeAt != g_ActivityChanges) {
-        rec.active = object->ActiveInHierarchy();
-        rec.activeAt = g_ActivityChanges;
-    }
-    if (!rec.active)
+    if (!rec.activity.Active(*object))
         return false;
     Transform* t = object->GetTransform();
     if (rec.poseAt == 0 || t->PoseChangedAt() > rec.poseAt) {
@@ -133,11 +129,7 @@ bool PhysicsWorld::WantCollider(ColliderRec& rec, BodyRec*& body) {
     rec.moved = false;
     if (!c->IsAlive() || !c->m_Enabled || !object)
         return false;
-    if (rec.activeAt != g_ActivityChanges) {
-        rec.active = object->ActiveInHierarchy();
-        rec.activeAt = g_ActivityChanges;
-    }
-    if (!rec.active)
+    if (!rec.activity.Active(*object))
         return false;
     Transform* t = object->GetTransform();
     // The pose, scale and body are read again only when its transform or a parent changed (or
@@ -385,8 +377,8 @@ void PhysicsWorld::Sync(bool forStep) {
     for (ColliderRec* rec : m_ColliderOrder) {
         // Out of the world on an object still inactive since it was last looked at: nothing to
         // read or undo (a pooled level keeps many such objects).
-        if (rec->activeAt == g_ActivityChanges && !rec->active && !rec->inWorld &&
-            !rec->objectInWorld && rec->body == nullptr)
+        if (rec->activity.KnownInactive() && !rec->inWorld && !rec->objectInWorld &&
+            rec->body == nullptr)
             continue;
         BodyRec* body = nullptr;
         bool want = WantCollider(*rec, body);
@@ -513,29 +505,29 @@ bool PhysicsWorld::SyncTouched() {
     }
 
     // Checked before anything is written: the whole sync may still be needed.
-    std::vector<TouchedPose>& poses = m_TouchedPoses;
-    poses.resize(bodies.size() + colliders.size());
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec* rec = bodies[i];
+    // A body's new pose goes to its record at once: should the whole sync follow, it reads the
+    // pose again anyway (the transform changed after the record's reading).
+    for (BodyRec* rec : bodies) {
         if (!rec->body || !rec->inWorld)
             return false;
         Transform* t = rec->rigidbody->GetTransform();
-        TouchedPose& p = poses[i];
-        p.pose = t->Position();
-        p.rot = t->Rotation();
-        if (!Finite(p.pose) || !Finite(p.rot))
+        rec->pose = t->Position();
+        rec->poseRot = t->Rotation();
+        if (!Finite(rec->pose) || !Finite(rec->poseRot))
             return false;
     }
+    std::vector<TouchedPose>& poses = m_TouchedPoses;
+    poses.resize(colliders.size());
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec* rec = colliders[i];
         if (!rec->inWorld) {
-            if (rec->activeAt == g_ActivityChanges && !rec->active)
+            if (rec->activity.KnownInactive())
                 continue;  // on an inactive object: stays out
             return false;
         }
         Collider* c = rec->collider;
         Transform* t = c->GetTransform();
-        TouchedPose& p = poses[bodies.size() + i];
+        TouchedPose& p = poses[i];
         p.scale = glm::abs(t->LossyScale());
         p.pose = t->TransformPoint(c->m_Center);
         p.rot = t->Rotation();
@@ -544,14 +536,9 @@ bool PhysicsWorld::SyncTouched() {
         if (rec->body && !rec->trigger) {
             const BodyRec* b = rec->body;
             // Its body's pose as the whole sync would read it: new when the body was touched.
-            glm::vec3 bodyPos = b->lastPos;
-            glm::quat bodyRot = b->lastRot;
-            if (b->touchedAt == serial) {
-                const size_t at = static_cast<size_t>(std::find(bodies.begin(), bodies.end(), b) -
-                                                      bodies.begin());
-                bodyPos = poses[at].pose;
-                bodyRot = poses[at].rot;
-            }
+            const bool bodyMoved = b->touchedAt == serial;
+            const glm::vec3 bodyPos = bodyMoved ? b->pose : b->lastPos;
+            const glm::quat bodyRot = bodyMoved ? b->poseRot : b->lastRot;
             const glm::quat inverse = glm::inverse(bodyRot);
             p.relPos = inverse * (p.pose - bodyPos);
             p.relRot = glm::normalize(inverse * p.rot);
@@ -566,11 +553,8 @@ bool PhysicsWorld::SyncTouched() {
 
     // Written as the whole sync writes them.
     Bullet& bullet = *m_Bullet;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec* rec = bodies[i];
+    for (BodyRec* rec : bodies) {
         rec->poseAt = g_SceneChanges;
-        rec->pose = poses[i].pose;
-        rec->poseRot = poses[i].rot;
         const btTransform pose(ToBt(rec->poseRot), ToBt(rec->pose));
         if (rec->kinematic) {
             rec->body->setWorldTransform(pose);
@@ -588,7 +572,7 @@ bool PhysicsWorld::SyncTouched() {
         ColliderRec* rec = colliders[i];
         if (!rec->inWorld)
             continue;
-        const TouchedPose& p = poses[bodies.size() + i];
+        const TouchedPose& p = poses[i];
         rec->poseAt = g_SceneChanges;
         rec->center = rec->collider->m_Center;
         rec->pose = p.pose;

@@ -70,6 +70,22 @@ struct ShapeKey {
 
 struct BodyRec;
 
+// Whether a record's object was active in the hierarchy, read again only after something that
+// can change it (detail::g_ActivityChanges moved).
+struct ActivityReading {
+    uint64_t at = 0;  // g_ActivityChanges when `active` was read
+    bool active = false;
+    bool Active(const SceneObject& object) {
+        if (at != g_ActivityChanges) {
+            active = object.ActiveInHierarchy();
+            at = g_ActivityChanges;
+        }
+        return active;
+    }
+    // Known to be inactive as things stand, without reading the object.
+    bool KnownInactive() const { return at == g_ActivityChanges && !active; }
+};
+
 struct ColliderRec {
     Collider* collider = nullptr;
     uint64_t seq = 0;
@@ -91,8 +107,7 @@ struct ColliderRec {
     glm::quat relRot{1.0f, 0.0f, 0.0f, 0.0f};
     // What the sync read from the components, kept until they change (see Sync):
     uint64_t touchedAt = 0;  // the serial of the touched sync that last listed it
-    uint64_t activeAt = 0;   // g_ActivityChanges when `active` was read
-    bool active = false;     // its object was active in the hierarchy then
+    ActivityReading activity;
     bool kindKnown = false;  // the collider's dynamic type, found once
     ShapeKind kind = ShapeKind::None;
     uint64_t poseAt = 0;    // g_SceneChanges when the pose and scale below were read
@@ -127,8 +142,7 @@ struct BodyRec {
     bool reportedNonFinite = false;        // its solver blow-up was logged
     std::vector<ColliderRec*> nextSolids;  // gathered while syncing
     uint64_t touchedAt = 0;                // the serial of the touched sync that last listed it
-    uint64_t activeAt = 0;                 // g_ActivityChanges when `active` was read
-    bool active = false;
+    ActivityReading activity;
     // Its transform's world pose, read when the transform (or a parent) changed.
     uint64_t poseAt = 0;
     glm::vec3 pose{0.0f};
@@ -476,8 +490,8 @@ class PhysicsWorld {
         glm::vec3 pose, scale, relPos;
         glm::quat rot, relRot;
     };
-    std::vector<TouchedPose> m_TouchedPoses;
-    std::vector<ColliderRec*> m_QueryHits;  // scratch of Query, kept to spare allocations
+    std::vector<TouchedPose> m_TouchedPoses;  // of the touched colliders
+    std::vector<ColliderRec*> m_QueryHits;    // scratch of Query, kept to spare allocations
 };
 
 }  // namespace engine::detail
