@@ -3,8 +3,9 @@
 // addressed by index and generation; the runner moves playing tweens on each frame (after
 // LateUpdate), places sequences' content on their timelines and runs the callbacks. Private to
 // the engine's tween sources.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -78,9 +79,28 @@ struct Slot {
     std::vector<Entry> entries;    // sequence timeline, sorted by time (stable)
 };
 
+// Slots in chunks of a fixed count: addresses stay put while callbacks make new tweens, and a new
+// peak of live tweens asks the heap once a chunk rather than once a slot.
+class SlotStore {
+  public:
+    std::size_t size() const noexcept { return m_Size; }
+    Slot& operator[](std::size_t index) noexcept {
+        return m_Chunks[index / kChunk][index % kChunk];
+    }
+    Slot& emplace_back() {
+        if (m_Size == m_Chunks.size() * kChunk)
+            m_Chunks.push_back(std::make_unique<Slot[]>(kChunk));
+        return (*this)[m_Size++];
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 64;
+    std::vector<std::unique_ptr<Slot[]>> m_Chunks;
+    std::size_t m_Size = 0;
+};
+
 struct Registry {
-    // A deque keeps slot addresses stable while callbacks make new tweens.
-    std::deque<Slot> slots;
+    SlotStore slots;
     std::vector<std::uint32_t> freeSlots;
     std::vector<Key> order;  // creation order; dead entries are dropped after each pass
     int live = 0;

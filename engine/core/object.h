@@ -2,12 +2,14 @@
 // The base of every engine object (scene objects, components, data assets) and the weak handle
 // through which anything refers to one. A handle reads as absent both when unset and once the
 // object has been destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/type_info.h"
 
@@ -37,6 +39,11 @@ class Object;
 namespace detail {
 // Outlives its object while handles remain; counts are non-atomic (main thread only).
 struct ObjectControl {
+    // Made the first time a handle points at an object, often in steady frames: reused blocks.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        BlockPool::Give(block, size);
+    }
     Object* object = nullptr;
     uint32_t refs = 0;
     bool destroyed = false;

@@ -238,6 +238,10 @@ RoutineHandle StartRoutineOn(Behaviour* host, Routine routine) {
     state->frame.promise().state = state.Get();
     detail::AllRoutines().push_back(state);
     std::erase_if(host->m_Routines, [](const Rc<detail::RoutineState>& s) { return s->finished; });
+    // Hosts often run a few routines at once: room for them at the first, rather than a regrowth
+    // at each new peak.
+    if (host->m_Routines.capacity() == 0)
+        host->m_Routines.reserve(4);
     host->m_Routines.push_back(state);
     detail::Resume(*state);
     return RoutineHandle(state);

@@ -59,4 +59,35 @@ TEST(BlockPool, ManyBlocksAreReusedLastInFirstOut) {
     BlockPool::Give(nullptr, 48);  // nothing to give: ignored
 }
 
+// A class grows by slabs that double its count: reaching a peak of live blocks asks the heap a
+// handful of times, not once a block, and a second rise to the same peak never asks it; every
+// block stays whole and apart from the others.
+TEST(BlockPool, GrowingToAPeakTakesFewHeapRequests) {
+    if (!BlockPool::Pooled())
+        GTEST_SKIP() << "this build takes every block from the heap";
+    constexpr size_t kSize = 200;  // a class no other test here uses
+    constexpr int kPeak = 5000;
+    std::vector<unsigned char*> blocks;
+    const size_t before = BlockPool::HeapRequests();
+    for (int i = 0; i < kPeak; ++i) {
+        auto* block = static_cast<unsigned char*>(BlockPool::Take(kSize));
+        std::memset(block, i & 0xff, kSize);
+        blocks.push_back(block);
+    }
+    const size_t rise = BlockPool::HeapRequests() - before;
+    EXPECT_GE(rise, 2u);
+    EXPECT_LE(rise, 14u);  // 8, 8, 16, ... doubling to 5000 blocks
+    for (int i = 0; i < kPeak; ++i)
+        for (size_t b = 0; b < kSize; b += 50)
+            ASSERT_EQ(blocks[static_cast<size_t>(i)][b], i & 0xff) << "block " << i;
+    for (unsigned char* block : blocks)
+        BlockPool::Give(block, kSize);
+    const size_t second = BlockPool::HeapRequests();
+    for (unsigned char*& block : blocks)
+        block = static_cast<unsigned char*>(BlockPool::Take(kSize));
+    EXPECT_EQ(BlockPool::HeapRequests(), second);
+    for (unsigned char* block : blocks)
+        BlockPool::Give(block, kSize);
+}
+
 }  // namespace
