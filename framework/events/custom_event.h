@@ -135,7 +135,14 @@ class BaseCustomEvent : public BaseEvent {
         }
         return *this;
     }
-    ~BaseCustomEvent() override = default;
+    // A raise in progress goes on over the list (a listener may destroy the event): the list is
+    // then handed to the outermost walk, which frees it when it ends.
+    ~BaseCustomEvent() override {
+        if (m_ActionList && m_ActionList->walks != nullptr) [[unlikely]] {
+            m_ActionList->orphaned = true;
+            m_ActionList.Release();
+        }
+    }
 
     // A stored listener with what calling it reads, copied from its delegate when it is stored
     // (a listener's delegate never changes), so that a raise reads one compact array.
@@ -217,9 +224,9 @@ class BaseCustomEvent : public BaseEvent {
     // position is one below the last, clamped to the list's new end, so every step moves down
     // at least one and the walk ends after at most as many steps as the list had entries.
     //
-    // The walk stays safe whatever a listener does. It holds the list, which a move may take
-    // from the event and whose new owner may drop it, and it never reads the event again. The
-    // listener being called is held only when the list changes under it (it may have been
+    // The walk stays safe whatever a listener does. The list outlives it, even when a move takes
+    // the list from the event and its new owner is destroyed, and it never reads the event again.
+    // The listener being called is held only when the list changes under it (it may have been
     // removed, and its delegate may own the code that runs). The list's change count tells the
     // walk when to read the entries afresh, so an unchanged list costs one comparison per step.
     template <class Call>
@@ -263,11 +270,13 @@ class BaseCustomEvent : public BaseEvent {
     struct Walk;
 
     // The listeners, oldest first, newest last; the walks in progress over them, innermost
-    // first; and a count of the changes made to the entries. Shared so that a walk keeps it.
+    // first; and a count of the changes made to the entries. Owned by one event at a time (a
+    // move hands it on); an event destroyed during a walk hands it to the walks (orphaned).
     struct Listeners final : engine::RcObject {
         std::vector<Entry> entries;
         Walk* walks = nullptr;
         uint32_t changes = 0;
+        bool orphaned = false;
 
         // Before entries are removed or handed to another list: every walk in progress holds
         // the listener it is calling, and will read the entries afresh.
@@ -280,17 +289,24 @@ class BaseCustomEvent : public BaseEvent {
         }
     };
 
-    // One walk in progress over a list (walks nest when a listener raises the event again). It
-    // holds the list for its length.
+    // One walk in progress over a list (walks nest when a listener raises the event again). The
+    // list outlives it: an event destroyed meanwhile leaves the list to the outermost walk. No
+    // count is kept for that, as a count raised and lowered by every raise would chain each
+    // raise to the one before through memory.
     struct Walk {
         explicit Walk(Listeners& walked) noexcept : list(walked), outer(walked.walks) {
-            list.RcRetain();
             walked.walks = this;
         }
         ~Walk() {
+            current = nullptr;
+            // Released while this walk still guards the list: the release may run any code,
+            // the destruction of the event included.
+            if (held) [[unlikely]] {
+                engine::Rc<Reference> last = std::move(held);
+            }
             list.walks = outer;
-            held = nullptr;
-            list.RcRelease();
+            if (outer == nullptr && list.orphaned) [[unlikely]]
+                list.RcRelease();
         }
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;

@@ -243,7 +243,39 @@ INSTANTIATE_TEST_SUITE_P(
                                      {}}),
     [](const ::testing::TestParamInfo<ReentrancyCase>& info) { return info.param.name; });
 
-// A listener whose delegate owns its code's state (a closure) removes itself and then uses that
+// A listener destroys the event during a raise nested in another: both raises finish the list
+// they walk (the list outlives the event until the outer raise ends), in the position order; and
+// a closure listener that removes itself and then destroys the event is still whole when it
+// returns. The sanitized build checks that nothing is read after it is freed.
+TEST_F(EventsTest, EventDestroyedDuringNestedRaisesLetsBothFinish) {
+    Probes probes;
+    Probe& a = probes.Make("A");
+    Probe& b = probes.Make("B");
+    Probe& c = probes.Make("C");
+    auto event = std::make_unique<CustomEvent<>>();
+    CustomEvent<>* raised = event.get();
+    event->AddListener(Listen(a));
+    event->AddListener(Listen(b));
+    event->AddListener(Listen(c));
+    c.hook = [raised] { raised->Invoke(); };  // the outer raise's C raises again
+    b.hook = [&event] { event.reset(); };     // the inner raise's B destroys the event
+    raised->Invoke();
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(probes.journal, (Strings{"C", "C", "B", "A", "B", "A"}));
+
+    auto owner = std::make_unique<CustomEvent<int>>();
+    Strings journal;
+    owner->AddListener(engine::Delegate<void(int)>::Callable(
+        [&owner, &journal, name = std::string("closure")](int value) {
+            owner->RemoveAllListeners();
+            owner.reset();
+            journal.push_back(name + ":" + std::to_string(value));
+        }));
+    owner->Invoke(7);
+    EXPECT_EQ(journal, (Strings{"closure:7"}));
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
 // state and fails: the raise keeps it alive through its call and the report.
 TEST_F(EventsTest, ListenerRemovedDuringItsCallLivesUntilItReturns) {
     CustomEvent<int> event;
