@@ -27,8 +27,13 @@ void DestroyFrame(RoutineState& state) {
     }
 }
 
+// Routines finished since the list was last pruned: a frame in which none finished skips the
+// pass over every record (hundreds in a fight, each in a block of its own).
+std::size_t g_FinishedSincePrune = 0;
+
 void Finish(RoutineState& state) {
     state.finished = true;
+    ++g_FinishedSincePrune;
     state.wait = WaitKind::None;
     state.awaited = nullptr;
     state.condition = nullptr;
@@ -99,6 +104,9 @@ bool Resumable(const RoutineState& state) {
 }
 
 void Prune() {
+    if (g_FinishedSincePrune == 0)
+        return;
+    g_FinishedSincePrune = 0;
     std::erase_if(AllRoutines(), [](const Rc<RoutineState>& s) { return s->finished; });
 }
 
