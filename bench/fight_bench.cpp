@@ -6,9 +6,11 @@
 // the first size's, plain, per fighter (the growth of the cost per fighter from the smallest
 // size) and per fighter-opponent pair (the pairing searches every opponent for every member, so
 // the pair-normalised ratio stays near 1 while it dominates); and the heap allocations per
-// measured frame.
+// measured frame. After each size it prints a fingerprint of the fighters' places.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -37,6 +39,28 @@ double ThreadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A fingerprint (FNV-1a) of where every fighter stands after the run: two builds that play the
+// same fight print the same one, which tells a change that only makes the frame cheaper from one
+// that also changes what happens.
+void PrintPlaces(int perSide, const std::vector<engine::Ref<Character>>& fighters) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const engine::Ref<Character>& fighter : fighters) {
+        if (Character* character = fighter.Get()) {
+            const glm::vec3 place = character->GetTransform()->Position();
+            mix(&place, sizeof place);
+        } else {
+            mix("gone", 4);
+        }
+    }
+    std::fprintf(stderr, "fight_bench: places after %d per side: %016llx\n", perSide,
+                 static_cast<unsigned long long>(hash));
 }
 
 void BM_FightFrame(benchmark::State& state) {
@@ -86,6 +110,7 @@ void BM_FightFrame(benchmark::State& state) {
             }
         }
         const double allocations = static_cast<double>(bench::g_Allocations - allocationsBefore);
+        PrintPlaces(perSide, world.fighters);
 
         const double frameCost = fastestPass / kPass;
         const double pairs = static_cast<double>(perSide) * perSide;
