@@ -6,7 +6,8 @@
 // the first size's, plain, per fighter (the growth of the cost per fighter from the smallest
 // size) and per fighter-opponent pair (the pairing searches every opponent for every member, so
 // the pair-normalised ratio stays near 1 while it dominates); and the heap allocations per
-// measured frame. After each size it prints a fingerprint of the fighters' places.
+// measured frame. After each size it prints a fingerprint of the fighters' places. A second
+// benchmark counts the allocations of a steady fight, long after it began.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,27 +64,36 @@ void PrintPlaces(int perSide, const std::vector<engine::Ref<Character>>& fighter
                  static_cast<unsigned long long>(hash));
 }
 
+double WorldSize(int perSide) {
+    const int rows = (perSide + kPerRow - 1) / kPerRow;
+    return 2 * (4 + rows * kSpacing) + 10;
+}
+
+// Both sides in rows facing each other, started and closed in, so that the next frames are
+// frames of the melee.
+void SetUpFight(FightWorld& world, int perSide) {
+    // No knock-back: in a crowd this dense a knocked-back body (physical while it slides) is
+    // shoved by the agents around it onto heads or off the floor and leaves the fight, which
+    // would thin out the measured melee.
+    const FighterSetup setup{.health = 1e9f, .power = 1, .knockBack = false};
+    for (int i = 0; i < perSide; ++i) {
+        const float z = (i % kPerRow - (kPerRow - 1) / 2.0f) * kSpacing;
+        const float x = 3 + (i / kPerRow) * kSpacing;
+        world.AddFighter("Player" + std::to_string(i), Side::Player, {-x, 0, z}, setup);
+        world.AddFighter("Enemy" + std::to_string(i), Side::Enemy, {x, 0, z}, setup);
+    }
+    world.StartFight(kFrame);
+    for (int i = 0; i < 90; ++i)
+        engine::PlayerLoop::Step(kFrame);
+}
+
 void BM_FightFrame(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
     engine::ResetEngine();
     engine::CapturingLogSink log;
     {
-        const int rows = (perSide + kPerRow - 1) / kPerRow;
-        FightWorld world(2 * (4 + rows * kSpacing) + 10);
-        // No knock-back: in a crowd this dense a knocked-back body (physical while it slides) is
-        // shoved by the agents around it onto heads or off the floor and leaves the fight,
-        // which would thin out the measured melee.
-        const FighterSetup setup{.health = 1e9f, .power = 1, .knockBack = false};
-        for (int i = 0; i < perSide; ++i) {
-            const float z = (i % kPerRow - (kPerRow - 1) / 2.0f) * kSpacing;
-            const float x = 3 + (i / kPerRow) * kSpacing;
-            world.AddFighter("Player" + std::to_string(i), Side::Player, {-x, 0, z}, setup);
-            world.AddFighter("Enemy" + std::to_string(i), Side::Enemy, {x, 0, z}, setup);
-        }
-        world.StartFight(kFrame);
-        // Let both sides close in, so the measured frames are frames of the melee.
-        for (int i = 0; i < 90; ++i)
-            engine::PlayerLoop::Step(kFrame);
+        FightWorld world(WorldSize(perSide));
+        SetUpFight(world, perSide);
 
         // The thread's own processor time: on a shared machine the wall clock also counts the
         // time other programs ran, which swings the ratios between sizes. The frames are timed
@@ -139,6 +149,33 @@ void BM_FightFrame(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_FightFrame)->Arg(5)->Arg(20)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The heap allocations of a steady fight: a fight of N against N runs 1000 frames (every fighter
+// has attacked, walked and been hit by then, so records made once per fighter exist), then the
+// allocations of the next 500 frames are counted.
+void BM_SteadyFightAllocations(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    constexpr int kSettle = 1000, kCounted = 500;
+    engine::ResetEngine();
+    engine::CapturingLogSink log;
+    size_t counted = 0;
+    {
+        FightWorld world(WorldSize(perSide));
+        SetUpFight(world, perSide);
+        for (auto _ : state) {
+            for (int i = 0; i < kSettle; ++i)
+                engine::PlayerLoop::Step(kFrame);
+            const size_t before = bench::g_Allocations;
+            for (int i = 0; i < kCounted; ++i)
+                engine::PlayerLoop::Step(kFrame);
+            counted = bench::g_Allocations - before;
+        }
+        state.counters["allocs_per_frame"] = static_cast<double>(counted) / kCounted;
+        state.counters["fight_ended"] = world.controller->IsFightEnded() ? 1 : 0;
+    }
+    engine::ResetEngine();
+}
+BENCHMARK(BM_SteadyFightAllocations)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The pairing alone: one look of every member of both sides (StartFight), each searching the
 // other side for its nearest opponent and ordering a walk; the parts do nothing. The cost per

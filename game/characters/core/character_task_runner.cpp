@@ -11,7 +11,8 @@ int CharacterTaskRunner::Entry::Priority() const {
     return IsAlive() ? task->Priority() : INT_MIN;
 }
 
-CharacterTaskRunner::CharacterTaskRunner(Character* owner) : m_Owner(owner) {}
+// Room for a few tasks from the start: a fighter queues one or two at a time.
+CharacterTaskRunner::CharacterTaskRunner(Character* owner) : m_Owner(owner), m_Tasks(4) {}
 
 CharacterTaskRunner::~CharacterTaskRunner() {
     // The routine runs on the owner but reads this runner: it must not outlive it.

@@ -2,10 +2,9 @@
 // A fighter's queue of tasks, performed one at a time, head first, by one routine on the owner
 // character. A task enters behind everything, or after dropping lower-priority tasks from the
 // head, or after dropping every lower-priority task.
-#include <deque>
-
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
+#include "engine/core/ring_queue.h"
 #include "engine/core/routine.h"
 #include "game/characters/core/character_interfaces.h"
 
@@ -24,7 +23,8 @@ class CharacterTaskRunner {
         // A destroyed task ranks below everything, so both immediate modes drop it.
         int Priority() const;
     };
-    using Queue = std::deque<Entry>;
+    // A ring that keeps its storage: fighters queue and finish tasks every few frames.
+    using Queue = engine::RingQueue<Entry>;
     // One visit of the immediate entry: (new task, queue) -> whether to go on.
     using Step = bool (*)(const Entry& task, Queue& queue);
 
