@@ -1,13 +1,14 @@
 // Frames of a whole fight of N against N in the headless loop (every piece wired as in play:
 // navigation agents, physics bodies, animators with impact events, melee hits and pushes, the
 // combat controller's pairing). Fighters are made too tough to fall, so every measured frame is
-// a frame of fighting. Counters: frames per second, the cost of one frame (in the fastest of
-// six passes of 50 frames), and that cost over
-// the first size's, plain, per fighter (the growth of the cost per fighter from the smallest
-// size) and per fighter-opponent pair (the pairing searches every opponent for every member, so
-// the pair-normalised ratio stays near 1 while it dominates); and the heap allocations per
-// measured frame. After each size it prints a fingerprint of the fighters' places. A second
-// benchmark counts the allocations of a steady fight, long after it began.
+// a frame of fighting. Each size is played several times from a new world (see Plays).
+// Counters: frames per second and the cost of one frame (in the fastest pass of 50 frames of
+// all plays), that cost over the first size's, plain, per fighter (the growth of the cost per
+// fighter from the smallest size) and per fighter-opponent pair (the pairing searches every
+// opponent for every member, so the pair-normalised ratio stays near 1 while it dominates); and
+// the heap allocations per measured frame of the first play. After each size it prints a
+// fingerprint of the fighters' places. A second benchmark counts the allocations of a steady
+// fight, long after it began.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,7 +30,8 @@ using namespace fight_demo;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kPerRow = 10;
 constexpr float kSpacing = 1.5f;
-constexpr int kPass = 50;  // frames per timed pass; the 300 measured frames make six
+constexpr int kPass = 50;     // frames per timed pass
+constexpr int kFrames = 300;  // measured frames of a play: six passes
 
 // The first measured size's cost of one frame, in seconds, and its number of pairs.
 double g_BaseFrameCost = 0;
@@ -87,68 +89,98 @@ void SetUpFight(FightWorld& world, int perSide) {
         engine::PlayerLoop::Step(kFrame);
 }
 
-void BM_FightFrame(benchmark::State& state) {
-    const int perSide = static_cast<int>(state.range(0));
+// What one play of a fight measured.
+struct Play {
+    double fastestPass = 0;  // processor seconds of the fastest pass of kPass frames
+    size_t allocations = 0;
+    size_t lastPassAllocations = 0;
+    bool ended = false;
+    int errors = 0;
+};
+
+// A fight of N against N from a new world: kFrames frames timed in passes of kPass. The thread's
+// own processor time: on a shared machine the wall clock also counts the time other programs
+// ran. The fastest pass stands for the play: a pass that other programs slowed down (caches,
+// shared cores) says little about the frame itself.
+Play PlayFight(int perSide, bool printPlaces) {
+    Play play;
     engine::ResetEngine();
     engine::CapturingLogSink log;
     {
         FightWorld world(WorldSize(perSide));
         SetUpFight(world, perSide);
-
-        // The thread's own processor time: on a shared machine the wall clock also counts the
-        // time other programs ran, which swings the ratios between sizes. The frames are timed
-        // in passes of kPass, and the fastest pass stands for the size: a pass that other
-        // programs slowed down (caches, shared cores) says little about the frame itself.
         const size_t allocationsBefore = bench::g_Allocations;
+        // Pools grow until the fight's peak of live records is reached; the last pass shows the
+        // steady frame.
+        size_t passAllocationsBegin = allocationsBefore;
         double passBegin = ThreadSeconds();
-        double fastestPass = 0;
-        int inPass = 0;
-        // Pools (routine blocks, actions) grow until the fight's peak of live records is
-        // reached; the last pass shows the steady frame.
-        size_t passAllocationsBegin = allocationsBefore, lastPassAllocations = 0;
-        for (auto _ : state) {
+        for (int frame = 1; frame <= kFrames; ++frame) {
             engine::PlayerLoop::Step(kFrame);
-            if (++inPass == kPass) {
-                lastPassAllocations = bench::g_Allocations - passAllocationsBegin;
+            if (frame % kPass == 0) {
+                play.lastPassAllocations = bench::g_Allocations - passAllocationsBegin;
                 passAllocationsBegin = bench::g_Allocations;
                 const double now = ThreadSeconds();
-                const double pass = now - passBegin;
-                if (fastestPass == 0 || pass < fastestPass)
-                    fastestPass = pass;
+                if (play.fastestPass == 0 || now - passBegin < play.fastestPass)
+                    play.fastestPass = now - passBegin;
                 passBegin = now;
-                inPass = 0;
             }
         }
-        const double allocations = static_cast<double>(bench::g_Allocations - allocationsBefore);
-        PrintPlaces(perSide, world.fighters);
-
-        const double frameCost = fastestPass / kPass;
-        const double pairs = static_cast<double>(perSide) * perSide;
-        if (g_BaseFrameCost == 0) {
-            g_BaseFrameCost = frameCost;
-            g_BasePairs = pairs;
-            g_BaseFighters = perSide;
-        }
-        const double ratio = frameCost / g_BaseFrameCost;
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-        state.counters["frame_us"] = frameCost * 1e6;
-        state.counters["cost_ratio"] = ratio;
-        state.counters["cost_ratio_per_fighter"] = ratio / (perSide / g_BaseFighters);
-        state.counters["cost_ratio_per_pair"] = ratio / (pairs / g_BasePairs);
-        state.counters["allocs_per_frame"] = allocations / static_cast<double>(state.iterations());
-        state.counters["allocs_per_frame_last_pass"] =
-            static_cast<double>(lastPassAllocations) / kPass;
-        state.counters["fight_ended"] = world.controller->IsFightEnded() ? 1 : 0;
-        state.counters["errors"] = 0;
+        play.allocations = bench::g_Allocations - allocationsBefore;
+        if (printPlaces)
+            PrintPlaces(perSide, world.fighters);
+        play.ended = world.controller->IsFightEnded();
         for (const auto& entry : log.Entries())
             if (entry.level == engine::LogLevel::Error ||
                 entry.level == engine::LogLevel::Exception)
-                state.counters["errors"] += 1;
+                ++play.errors;
     }
     engine::ResetEngine();
+    return play;
 }
-BENCHMARK(BM_FightFrame)->Arg(5)->Arg(20)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// A small fight's frames last a few milliseconds in all, within one swing of a shared machine's
+// speed (the same 5 against 5 frame has read 12 and 26 us in successive runs): each size is
+// played several times, each from a new world, and the fastest pass of all plays stands for it,
+// so that every size is sought over a similar stretch of time. The plays are the same fight
+// (the fingerprint is printed for the first); the allocations are those of the first.
+int Plays(int perSide) {
+    return perSide <= 5 ? 24 : perSide <= 20 ? 6 : 2;
+}
+
+void BM_FightFrame(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    Play first;
+    double fastestPass = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < Plays(perSide); ++i) {
+            const Play play = PlayFight(perSide, i == 0);
+            if (i == 0)
+                first = play;
+            if (fastestPass == 0 || play.fastestPass < fastestPass)
+                fastestPass = play.fastestPass;
+        }
+    }
+    const double frameCost = fastestPass / kPass;
+    const double pairs = static_cast<double>(perSide) * perSide;
+    if (g_BaseFrameCost == 0) {
+        g_BaseFrameCost = frameCost;
+        g_BasePairs = pairs;
+        g_BaseFighters = perSide;
+    }
+    const double ratio = frameCost / g_BaseFrameCost;
+    state.counters["fps"] = frameCost > 0 ? 1.0 / frameCost : 0;
+    state.counters["frame_us"] = frameCost * 1e6;
+    state.counters["cost_ratio"] = ratio;
+    state.counters["cost_ratio_per_fighter"] = ratio / (perSide / g_BaseFighters);
+    state.counters["cost_ratio_per_pair"] = ratio / (pairs / g_BasePairs);
+    state.counters["allocs_per_frame"] = static_cast<double>(first.allocations) / kFrames;
+    state.counters["allocs_per_frame_last_pass"] =
+        static_cast<double>(first.lastPassAllocations) / kPass;
+    state.counters["fight_ended"] = first.ended ? 1 : 0;
+    state.counters["errors"] = first.errors;
+    state.counters["plays"] = Plays(perSide);
+}
+BENCHMARK(BM_FightFrame)->Arg(5)->Arg(20)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The heap allocations of a steady fight: a fight of N against N runs 1000 frames (every fighter
 // has attacked, walked and been hit by then, so records made once per fighter exist), then the
