@@ -290,6 +290,22 @@ void PhysicsWorld::RebuildCompound(BodyRec& rec) {
     rec.body->setGravity(rec.gravity && !rec.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
+// Puts a body where its record's pose says: a kinematic body always, a dynamic one when code moved
+// its transform since the body last wrote it (then it wakes).
+void PhysicsWorld::PlaceBody(BodyRec& rec) {
+    const btTransform pose(ToBt(rec.poseRot), ToBt(rec.pose));
+    if (rec.kinematic) {
+        rec.body->setWorldTransform(pose);
+    } else if (rec.pose != rec.lastPos || rec.poseRot != rec.lastRot) {
+        rec.body->setWorldTransform(pose);
+        rec.body->setInterpolationWorldTransform(pose);
+        rec.body->activate(true);
+    }
+    rec.lastPos = rec.pose;
+    rec.lastRot = rec.poseRot;
+    rec.moved = true;
+}
+
 void PhysicsWorld::Sync(bool forStep) {
     m_SyncedAt = g_SceneChanges;
     m_TouchesAtSync = g_Touched.touches;
@@ -358,19 +374,7 @@ void PhysicsWorld::Sync(bool forStep) {
         // sync leaves the body (and its bounding box) as it is.
         if (!rec->moved && !created)
             continue;
-        const glm::vec3& position = rec->pose;
-        const glm::quat& rotation = rec->poseRot;
-        btTransform pose(ToBt(rotation), ToBt(position));
-        if (rec->kinematic) {
-            rec->body->setWorldTransform(pose);
-        } else if (position != rec->lastPos || rotation != rec->lastRot) {
-            rec->body->setWorldTransform(pose);
-            rec->body->setInterpolationWorldTransform(pose);
-            rec->body->activate(true);
-        }
-        rec->lastPos = position;
-        rec->lastRot = rotation;
-        rec->moved = true;  // its bounding box follows with the compounds below
+        PlaceBody(*rec);  // its bounding box follows with the compounds below
     }
 
     // Colliders: shapes, ownership and poses.
@@ -555,17 +559,7 @@ bool PhysicsWorld::SyncTouched() {
     Bullet& bullet = *m_Bullet;
     for (BodyRec* rec : bodies) {
         rec->poseAt = g_SceneChanges;
-        const btTransform pose(ToBt(rec->poseRot), ToBt(rec->pose));
-        if (rec->kinematic) {
-            rec->body->setWorldTransform(pose);
-        } else if (rec->pose != rec->lastPos || rec->poseRot != rec->lastRot) {
-            rec->body->setWorldTransform(pose);
-            rec->body->setInterpolationWorldTransform(pose);
-            rec->body->activate(true);
-        }
-        rec->lastPos = rec->pose;
-        rec->lastRot = rec->poseRot;
-        rec->moved = true;
+        PlaceBody(*rec);
         bullet.world.updateSingleAabb(rec->body.get());
     }
     for (size_t i = 0; i < colliders.size(); ++i) {

@@ -387,6 +387,7 @@ class PhysicsWorld {
     // Brings the Bullet world up to date with the components; forStep when a step follows at
     // once (see Sync in the source).
     void Sync(bool forStep = false);
+    static void PlaceBody(BodyRec& rec);
     // A query's sync when transforms moved and nothing else changed; false when it is not enough
     // (the whole sync must run).
     bool SyncTouched();
