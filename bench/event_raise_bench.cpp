@@ -104,11 +104,14 @@ void BM_PlainLoop(benchmark::State& state) {
 
 // The raise and the plain loop over the same listeners in alternating blocks, microseconds apart,
 // so that both meet the same machine: separate benchmark runs seconds apart swing by up to 2x on
-// a shared machine, which hides a ratio near 1. The fastest block of each stands for it.
+// a shared machine, which hides a ratio near 1. Two figures come of it: the fastest block of each
+// side (their quietest moments, which need not be the same moment), and the median of the pairs'
+// ratios (each pair of blocks meets one machine, and a pair that straddles a change of speed is
+// an outlier either way).
 template <class S>
 void BM_RaiseOverPlain(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    constexpr int kBlock = 2000;  // raises (or plain walks) per timed block
+    constexpr int kBlock = 500;  // raises (or plain walks) per timed block
     Sinks<S> sinks(static_cast<size_t>(state.range(0)));
     CustomEvent<int> event;
     std::vector<std::function<void(int)>> listeners;
@@ -118,6 +121,8 @@ void BM_RaiseOverPlain(benchmark::State& state) {
     }
     int value = 0;
     double raise = 0, plain = 0;
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto begin = Clock::now();
         for (int i = 0; i < kBlock; ++i) {
@@ -136,10 +141,19 @@ void BM_RaiseOverPlain(benchmark::State& state) {
         const double p = std::chrono::duration<double, std::nano>(end - middle).count() / kBlock;
         raise = raise == 0 ? r : std::min(raise, r);
         plain = plain == 0 ? p : std::min(plain, p);
+        if (p > 0)
+            ratios.push_back(r / p);
     }
     state.counters["raise_ns"] = raise;
     state.counters["plain_ns"] = plain;
     state.counters["ratio"] = plain > 0 ? raise / plain : 0;
+    double median = 0;
+    if (!ratios.empty()) {
+        const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        median = *middle;
+    }
+    state.counters["median_ratio"] = median;
 }
 
 // Adds the listeners, then removes them oldest first (each removal searches from the newest).
@@ -176,8 +190,13 @@ BENCHMARK_TEMPLATE(BM_PlainLoop, Sink)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_EventRaise, SinkAsset)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_PlainLoop, SinkAsset)->Apply(Sizes);
 BENCHMARK(BM_EventAddRemove)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
-BENCHMARK_TEMPLATE(BM_RaiseOverPlain, Sink)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(300);
-BENCHMARK_TEMPLATE(BM_RaiseOverPlain, SinkAsset)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(300);
+BENCHMARK_TEMPLATE(BM_RaiseOverPlain, Sink)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1200);
+BENCHMARK_TEMPLATE(BM_RaiseOverPlain, SinkAsset)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Iterations(1200);
 
 // Prints the usual table, then the raise/plain ratio of the fastest CPU times per listener
 // count and kind of listener.
@@ -201,6 +220,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 auto ratio = run.counters.find("ratio");
                 if (ratio != run.counters.end())
                     m_Paired[kind + "/" + run.run_name.args] = ratio->second.value;
+                auto median = run.counters.find("median_ratio");
+                if (median != run.counters.end())
+                    m_Median[kind + "/" + run.run_name.args] = median->second.value;
                 continue;
             }
             if (what != "BM_EventRaise" && what != "BM_PlainLoop")
@@ -230,14 +252,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
         std::printf(
             "\nthe same in alternating blocks (BM_RaiseOverPlain: both measured in the same "
-            "moments)\n");
+            "moments): fastest blocks, median of the pairs\n");
         for (const char* kind : {"Sink", "SinkAsset"}) {
             std::printf("  %s listeners\n",
                         std::string(kind) == "Sink" ? "plain object" : "engine object");
             for (const char* size : {"1", "4", "16", "64"}) {
-                auto paired = m_Paired.find(std::string(kind) + "/" + size);
-                if (paired != m_Paired.end())
-                    std::printf("    %3s listeners: %6.2f\n", size, paired->second);
+                const std::string key = std::string(kind) + "/" + size;
+                auto paired = m_Paired.find(key);
+                auto median = m_Median.find(key);
+                if (paired != m_Paired.end() && median != m_Median.end())
+                    std::printf("    %3s listeners: %6.2f %6.2f\n", size, paired->second,
+                                median->second);
             }
         }
     }
@@ -247,6 +272,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> m_Plain;
     std::map<std::string, bool> m_HasFastest;
     std::map<std::string, double> m_Paired;
+    std::map<std::string, double> m_Median;
 };
 }  // namespace
 
