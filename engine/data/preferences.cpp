@@ -407,6 +407,7 @@ PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept
     m_LockFd = std::exchange(other.m_LockFd, -1);
     m_SaveBlocked = other.m_SaveBlocked;
     m_ReadOnly = other.m_ReadOnly;
+    m_OpenProblem = std::move(other.m_OpenProblem);
     m_Dirty = other.m_Dirty;
     m_LastError = std::move(other.m_LastError);
     m_LastCause = std::move(other.m_LastCause);
@@ -494,6 +495,7 @@ bool PreferencesStore::MoveAside(const std::string& problem, std::string& aside)
         m_Files->LinkStatus(aside, status) != -ENOENT ? -EEXIST : m_Files->Rename(m_Target, aside);
     if (moved < 0) {
         m_SaveBlocked = true;
+        m_OpenProblem = "it is damaged and cannot be moved aside";
         Log::Error(fmt::format(
             "Preferences: the file \"{}\" failed to load ({}) and could not be moved aside ({}); "
             "the store will not save over it.",
@@ -534,14 +536,18 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
     Close();
     m_Path = path;
     m_ReadOnly = !writable;
+    if (!writable)
+        m_OpenProblem = "it was opened read-only";
     if (path.empty()) {
         m_SaveBlocked = true;
+        m_OpenProblem = "the path is empty";
         Log::Error("Preferences: the path is empty; the store will not save.");
         return OpenOutcome::SaveBlocked;
     }
     if (int resolved = ResolveLinks(*m_Files, path.string(), m_Target); resolved < 0) {
         m_Target = path.string();
         m_SaveBlocked = true;
+        m_OpenProblem = fmt::format("its links cannot be followed ({})", ErrorText(resolved));
         Log::Error(
             fmt::format("Preferences: cannot follow the links at \"{}\" ({}); the store "
                         "starts empty and will not save.",
@@ -566,6 +572,9 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
         if (locked < 0) {
             lockedOut = true;
             m_ReadOnly = true;
+            m_OpenProblem = locked == -EWOULDBLOCK || locked == -EAGAIN
+                                ? std::string("another process has it open for writing")
+                                : fmt::format("it cannot be locked ({})", ErrorText(locked));
             if (locked == -EWOULDBLOCK || locked == -EAGAIN)
                 Log::Error(fmt::format(
                     "Preferences: \"{}\" is open for writing in another process; this one reads "
@@ -604,6 +613,7 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
     if (main.outcome == FileRead::Outcome::Failed) {
         // Its contents are unknown, so nothing may replace it.
         m_SaveBlocked = true;
+        m_OpenProblem = main.error;
         outcome = OpenOutcome::SaveBlocked;
         PreferencesParseResult backup;
         const bool useBackup = readBackup(backup) && backup.Whole();
@@ -698,6 +708,7 @@ void PreferencesStore::Close() {
     m_Entries.clear();
     m_SaveBlocked = false;
     m_ReadOnly = false;
+    m_OpenProblem.clear();
     m_Dirty = false;
     m_LastError.clear();
     m_LastCause.clear();

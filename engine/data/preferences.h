@@ -116,6 +116,9 @@ class PreferencesStore {
     bool IsOpen() const { return !m_Path.empty(); }
     bool IsSaveBlocked() const { return m_SaveBlocked; }
     bool IsReadOnly() const { return m_ReadOnly; }
+    // Why the open store cannot write (read-only or save-blocked), in a few words for the
+    // player; empty when it can.
+    const std::string& OpenProblem() const { return m_OpenProblem; }
     // Changed since the last save that went through.
     bool IsDirty() const { return m_Dirty; }
 
@@ -168,6 +171,7 @@ class PreferencesStore {
     bool m_ReadOnly = false;
     bool m_Dirty = false;
     std::string m_LastError;
+    std::string m_OpenProblem;
     std::string m_LastCause;  // the failure last logged
     int m_RetryGap = 0;       // coalesced saves to skip after a failure
     int m_RetryWait = 0;
