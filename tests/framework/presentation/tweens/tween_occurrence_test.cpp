@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/ui_elements.h"
 #include "tests/framework/foundation/foundation_test_support.h"
 
@@ -112,6 +113,43 @@ TEST_F(TweenOccurrenceTest, CommandsDriveTheTweenAndItsCallbacksAreEvents) {
     Call(11);  // Kill
     EXPECT_EQ(m_Journal, (Lines{"kill"}));
     EXPECT_THROW(Call(0), TweenOccurrence::NullTweenException);
+}
+
+TEST_F(TweenOccurrenceTest, GotoWaypointPlacesAPathAndWarnsForAnAnimationWithoutWaypoints) {
+    struct Case {
+        const char* name;
+        bool path;
+    };
+    for (const Case& c : {Case{"path", true}, Case{"move", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Log.Clear();
+        if (c.path) {
+            auto* path = m_Object->AddComponent<engine::PathAnimation>();
+            path->m_Waypoints = {{2, 0, 0}, {4, 0, 0}};
+            path->m_Ease = engine::Ease::Linear;
+            path->m_AutoPlay = false;
+            m_Occurrence->m_ABSAnimation = path;
+        }
+        std::vector<int> waypoints;
+        m_Occurrence->OnWaypointChange.AddListener(engine::Delegate<void(int)>::Callable(
+            [&waypoints](int index) { waypoints.push_back(index); }));
+        m_Object->SetActive(true);
+        Frames(1, 0.1f);
+        foundation_test::CallAction(m_Actions[17], 2);
+        const engine::TweenHandle& tween = m_Occurrence->ABSAnimation()->Tween();
+        EXPECT_FALSE(tween.IsPlaying());
+        if (c.path) {
+            EXPECT_NEAR(m_Object->GetTransform()->Position().x, 4.0f, 1e-4f);
+            ASSERT_FALSE(waypoints.empty());
+            EXPECT_EQ(waypoints.back(), 2);
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), 0u);
+        } else {
+            EXPECT_EQ(tween.Elapsed(), 0.0f);
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), 1u);
+        }
+    }
 }
 
 TEST_F(TweenOccurrenceTest, PauseOthersHoldsTheOtherAnimationsOfTheTargetUntilCompletion) {
