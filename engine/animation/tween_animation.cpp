@@ -29,11 +29,11 @@ void TweenAnimationBase::OnDestroy() {
 }
 
 TweenHandle TweenAnimation::CreateTween() {
-    Component* target = m_Target ? m_Target.Get() : GetTransform();
     switch (m_AnimationType) {
         case TweenAnimationType::Move:
         case TweenAnimationType::LocalMove:
         case TweenAnimationType::Scale: {
+            Component* target = m_Target ? m_Target.Get() : GetTransform();
             auto* transform = dynamic_cast<Transform*>(target);
             if (transform == nullptr)
                 break;
@@ -45,10 +45,21 @@ TweenHandle TweenAnimation::CreateTween() {
         }
         case TweenAnimationType::Fade:
         case TweenAnimationType::Color: {
-            auto* graphic = dynamic_cast<Graphic*>(target);
-            if (graphic == nullptr)
+            Graphic* graphic =
+                m_Target ? dynamic_cast<Graphic*>(m_Target.Get()) : GetComponent<Graphic>();
+            if (graphic == nullptr) {
+                if (!m_Target) {
+                    Log::Error(
+                        "The tween animation has no target and its object has no "
+                        "graphic to fade or colour; no tween is made.",
+                        this);
+                    return TweenHandle();
+                }
                 break;
-            m_Target = graphic;
+            }
+            // Kept apart from the authored target: a copy of this component drives its own
+            // object's graphic, not this one's.
+            m_Graphic = Ref<Component>(graphic);
             m_StartColor = graphic->GetColor();
             if (m_AnimationType == TweenAnimationType::Fade)
                 return Tween::To(graphic->GetColor().a, m_EndAlpha, m_Duration,
@@ -64,7 +75,7 @@ TweenHandle TweenAnimation::CreateTween() {
 }
 
 void TweenAnimation::SetAlpha(float alpha) {
-    if (auto* graphic = dynamic_cast<Graphic*>(m_Target.Get())) {
+    if (auto* graphic = dynamic_cast<Graphic*>(m_Graphic->Get())) {
         Color color = graphic->GetColor();
         color.a = alpha;
         graphic->SetColor(color);
@@ -72,7 +83,7 @@ void TweenAnimation::SetAlpha(float alpha) {
 }
 
 void TweenAnimation::SetColorStep(float t) {
-    if (auto* graphic = dynamic_cast<Graphic*>(m_Target.Get())) {
+    if (auto* graphic = dynamic_cast<Graphic*>(m_Graphic->Get())) {
         const Color& a = *m_StartColor;
         const Color& b = m_EndColor;
         graphic->SetColor({a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,

@@ -48,7 +48,8 @@ enum class TweenAnimationType { Move, LocalMove, Scale, Fade, Color };
 class TweenAnimation : public TweenAnimationBase {
   public:
     TweenAnimationType m_AnimationType = TweenAnimationType::Move;
-    // A transform (moves and scales) or a graphic (fade and colour); the own object's when unset.
+    // A transform (moves and scales) or a graphic (fade and colour); when unset, the own object's
+    // transform or its first graphic.
     Ref<Component> m_Target;
     glm::vec3 m_EndValue{0.0f};
     float m_EndAlpha = 0;
@@ -62,6 +63,7 @@ class TweenAnimation : public TweenAnimationBase {
   private:
     void SetAlpha(float alpha);
     void SetColorStep(float t);
+    Transient<Ref<Component>> m_Graphic;  // the graphic a fade or colour change drives
     Transient<Color> m_StartColor;
 };
 

@@ -93,6 +93,12 @@ const Object* TweenHandle::Target() const {
     return slot != nullptr ? slot->target.Get() : nullptr;
 }
 
+const std::string& TweenHandle::Id() const {
+    static const std::string none;
+    Slot* slot = Find(m_Index, m_Generation);
+    return slot != nullptr ? slot->id : none;
+}
+
 // --- commands ---------------------------------------------------------------------------------
 
 void TweenHandle::Play() {
@@ -288,6 +294,12 @@ TweenHandle& TweenHandle::SetTarget(Object* target) {
         slot->target = FixedRef<Object>(target);
         slot->hasTarget = target != nullptr;
     }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetId(std::string id) {
+    if (Slot* slot = Find(m_Index, m_Generation))
+        slot->id = std::move(id);
     return *this;
 }
 

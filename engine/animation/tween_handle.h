@@ -2,6 +2,7 @@
 // The handle through which a tween is read, commanded and set up; engine/animation/tween.h tells
 // how tweens play.
 #include <cstdint>
+#include <string>
 
 #include "engine/animation/ease.h"
 #include "engine/core/delegate.h"
@@ -39,6 +40,8 @@ class TweenHandle {
     int CompletedLoops() const;
     // The target object while it is alive, else null.
     const Object* Target() const;
+    // The id given with SetId; empty when none was given and for an inactive handle.
+    const std::string& Id() const;
     // A routine wait that ends once the tween is complete or gone (killed, or ended with
     // auto-kill); include engine/routine.h to use it.
     WaitUntil WaitForCompletion() const;
@@ -87,6 +90,8 @@ class TweenHandle {
     TweenHandle& SetRealTime(bool realTime);
     // The tween is dropped once the target is destroyed.
     TweenHandle& SetTarget(Object* target);
+    // A name kept with the tween and read back by Id(); it changes nothing in how the tween plays.
+    TweenHandle& SetId(std::string id);
     TweenHandle& OnStart(const Delegate<void()>& callback);
     TweenHandle& OnPlay(const Delegate<void()>& callback);
     TweenHandle& OnPause(const Delegate<void()>& callback);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -77,6 +78,7 @@ struct Slot {
     Delegate<void()> onKill;
     std::vector<glm::vec3> shake;  // shake offsets: the path's points after the start
     std::vector<Entry> entries;    // sequence timeline, sorted by time (stable)
+    std::string id;
 };
 
 // Slots in chunks of a fixed count: addresses stay put while callbacks make new tweens, and a new

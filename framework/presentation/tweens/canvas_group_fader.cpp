@@ -35,7 +35,7 @@ void LazyTweener::AddActions(GenericEventSystem::ActionList list) {
 }
 
 void LazyTweener::InitializeTween() {
-    if (m_Tweening->IsActive())
+    if (Built().IsActive())
         return;
     ReadStart();
     engine::TweenHandle tween =
@@ -46,8 +46,10 @@ void LazyTweener::InitializeTween() {
         .SetDelay(m_Delay)
         .SetSpeedBased(m_IsSpeedBased)
         .SetRelative(m_IsRelative)
-        .SetRealTime(m_IgnoreTimeScale)
-        .SetTarget(this)
+        .SetRealTime(m_IgnoreTimeScale);
+    if (!m_Id.empty())
+        tween.SetId(m_Id);
+    tween.SetTarget(this)
         .OnStart(engine::Bind<&LazyTweener::RaiseStart>(this))
         .OnPlay(engine::Bind<&LazyTweener::RaisePlay>(this))
         .OnPause(engine::Bind<&LazyTweener::RaisePause>(this))
@@ -56,16 +58,16 @@ void LazyTweener::InitializeTween() {
         .OnComplete(engine::Bind<&LazyTweener::RaiseComplete>(this))
         .OnStepComplete(engine::Bind<&LazyTweener::RaiseStepComplete>(this))
         .OnKill(engine::Bind<&LazyTweener::OnKilled>(this));
-    m_Tweening = tween;
+    Built() = tween;
 }
 
 // A copy: the kill callback forgets the stored handle while a command on it is under way.
-engine::TweenHandle LazyTweener::Handle() const {
-    return *m_Tweening;
+engine::TweenHandle LazyTweener::Handle() {
+    return Built();
 }
 
 void LazyTweener::OnKilled() {
-    m_Tweening = engine::TweenHandle();
+    Built() = engine::TweenHandle();
     OnKill.Invoke();
 }
 
@@ -79,7 +81,7 @@ void LazyTweener::Pause() {
 }
 
 void LazyTweener::TogglePause() {
-    if (m_Tweening->IsActive()) {
+    if (Built().IsActive()) {
         Handle().TogglePause();
         return;
     }

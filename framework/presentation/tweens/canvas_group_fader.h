@@ -52,7 +52,6 @@ class LazyTweener : public engine::Behaviour,
 
     // Builds the tween unless one exists.
     void InitializeTween();
-    const engine::TweenHandle& Tweening() const { return *m_Tweening; }
 
     // Authored.
     float m_Duration = 0;
@@ -64,7 +63,7 @@ class LazyTweener : public engine::Behaviour,
     bool m_IsAutoKill = true;
     bool m_IsSpeedBased = false;
     bool m_IsRelative = false;
-    // Kept as authored; the engine's tweens carry no ids.
+    // Given to the tween when not empty.
     std::string m_Id;
 
     GenericEventSystem::CustomEvent<> OnStart;
@@ -83,10 +82,13 @@ class LazyTweener : public engine::Behaviour,
     // Shows the step, clamped to [0, 1].
     virtual void Step(float step) = 0;
     void OnDestroy() override;
+    // The built tween, none until a building command and again once it is killed; each twin keeps
+    // it under its own name.
+    virtual engine::TweenHandle& Built() = 0;
 
   private:
     void StepTween(float step) { Step(step); }
-    engine::TweenHandle Handle() const;
+    engine::TweenHandle Handle();
     // Forgets the tween, then raises OnKill.
     void OnKilled();
     void RaiseStart() { OnStart.Invoke(); }
@@ -97,7 +99,6 @@ class LazyTweener : public engine::Behaviour,
     void RaiseComplete() { OnComplete.Invoke(); }
     void RaiseStepComplete() { OnStepComplete.Invoke(); }
 
-    engine::Transient<engine::TweenHandle> m_Tweening;
     GenericEventSystem::DestroyNotice m_OnDestroy;
 };
 
@@ -108,9 +109,15 @@ class CanvasGroupFader : public LazyTweener {
     float m_StartAlpha = 1;  // editor range 0 to 1
     float m_EndAlpha = 0;
 
+    const engine::TweenHandle& Fading() const { return *m_Fading; }
+
   protected:
     void ReadStart() override;
     void Step(float step) override;
+    engine::TweenHandle& Built() override { return *m_Fading; }
+
+  private:
+    engine::Transient<engine::TweenHandle> m_Fading;
 };
 
 class OutlineColorTweener : public LazyTweener {
@@ -120,9 +127,15 @@ class OutlineColorTweener : public LazyTweener {
     engine::Color m_StartColor{1, 1, 1, 1};
     engine::Color m_EndColor{1, 1, 1, 0};
 
+    const engine::TweenHandle& Tweening() const { return *m_Tweening; }
+
   protected:
     void ReadStart() override;
     void Step(float step) override;
+    engine::TweenHandle& Built() override { return *m_Tweening; }
+
+  private:
+    engine::Transient<engine::TweenHandle> m_Tweening;
 };
 
 }  // namespace Kelm::Framework::Tweening

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
@@ -10,6 +11,17 @@ namespace Kelm::Framework::Tweening {
 
 using engine::TweenAnimationBase;
 using engine::TweenHandle;
+
+namespace {
+// The scene object a tween drives: moves, scales and paths target the object itself, fades and
+// colour changes a graphic on it.
+const engine::Object* DrivenObject(const TweenHandle& tween) {
+    const engine::Object* target = tween.Target();
+    if (const auto* component = dynamic_cast<const engine::Component*>(target))
+        return component->GetSceneObject();
+    return target;
+}
+}  // namespace
 
 TweenOccurrenceHost* TweenOccurrenceHost::Instance() {
     // A Ref: once the engine destroyed the host (a reset), the next need makes a new one.
@@ -217,6 +229,7 @@ void TweenOccurrence::RunStep(PlayStep step) {
 engine::Routine TweenOccurrence::PauseOthers(engine::Ref<TweenOccurrence> self, PlayStep step) {
     TweenAnimationBase* own = self->m_ABSAnimation.Get();
     const TweenHandle ownTween = own->Tween();
+    const engine::Object* ownObject = DrivenObject(ownTween);
     const bool ownIsPath = dynamic_cast<engine::PathAnimation*>(own) != nullptr;
     const auto* ownTweenAnimation = dynamic_cast<engine::TweenAnimation*>(own);
     std::vector<engine::Ref<TweenAnimationBase>> paused;
@@ -232,7 +245,7 @@ engine::Routine TweenOccurrence::PauseOthers(engine::Ref<TweenOccurrence> self, 
             if (ownIsPath && dynamic_cast<engine::PathAnimation*>(other) == nullptr)
                 continue;
         }
-        if (other->Tween().Target() != ownTween.Target())
+        if (DrivenObject(other->Tween()) != ownObject)
             continue;
         TweenHandle otherHandle = other->Tween();
         otherHandle.Pause();

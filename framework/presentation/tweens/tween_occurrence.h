@@ -1,8 +1,9 @@
 #pragma once
 // Gives an authored tween animation a face in the event system: its playback commands as
 // actions and its callbacks as events. In pause-others mode, playing it pauses the other playing
-// animations of its object (of the same kind, and always only those with the same target) until
-// its own tween completes or is killed.
+// animations of its object (of the same kind, and always only those driving the same scene
+// object, whether through its transform or a graphic on it) until its own tween completes or is
+// killed.
 #include <string>
 
 #include "engine/animation/tween_animation.h"

@@ -61,6 +61,60 @@ TEST_F(TweenAnimationTest, FadesAndColoursTweenAGraphic) {
     EXPECT_EQ(m_Log.Entries().size(), 1u);
 }
 
+TEST_F(TweenAnimationTest, AFadeOrColourWithoutATargetDrivesItsOwnObjectsGraphic) {
+    struct Case {
+        const char* name;
+        TweenAnimationType type;
+        bool hasGraphic;
+        engine::Color halfway;  // after half the duration
+    };
+    const Case cases[] = {
+        {"fade", TweenAnimationType::Fade, true, {1, 1, 1, 0.5f}},
+        {"colour", TweenAnimationType::Color, true, {0.5f, 1, 0.5f, 0.5f}},
+        {"fade without a graphic", TweenAnimationType::Fade, false, {}},
+        {"colour without a graphic", TweenAnimationType::Color, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Log.Clear();
+        engine::SceneObject* object = engine::SceneObject::Create("Label");
+        object->SetActive(false);
+        engine::Text* text = c.hasGraphic ? object->AddComponent<engine::Text>() : nullptr;
+        auto* animation = object->AddComponent<TweenAnimation>();
+        animation->m_AnimationType = c.type;
+        animation->m_Duration = 1;
+        animation->m_Ease = engine::Ease::Linear;
+        animation->m_EndAlpha = 0;
+        animation->m_EndColor = {0, 1, 0, 0};
+        object->SetActive(true);
+        if (!c.hasGraphic) {
+            EXPECT_FALSE(animation->HasTween());
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Error), 1u);
+            continue;
+        }
+        ASSERT_TRUE(animation->HasTween());
+        EXPECT_TRUE(m_Log.Entries().empty());
+        EXPECT_EQ(animation->Tween().Target(), text);
+        EXPECT_FALSE(animation->m_Target);  // the authored target stays unset
+
+        // A copy drives the graphic of its own object, the original keeps fading its own.
+        engine::SceneObject* copy = engine::Instantiate(object);
+        auto* copyText = copy->GetComponent<engine::Text>();
+        ASSERT_TRUE(copy->GetComponent<TweenAnimation>()->HasTween());
+        EXPECT_EQ(copy->GetComponent<TweenAnimation>()->Tween().Target(), copyText);
+        Frames(5, 0.1f);
+        for (const engine::Text* graphic : {text, copyText}) {
+            const engine::Color color = graphic->GetColor();
+            EXPECT_NEAR(color.r, c.halfway.r, 1e-4f);
+            EXPECT_NEAR(color.g, c.halfway.g, 1e-4f);
+            EXPECT_NEAR(color.b, c.halfway.b, 1e-4f);
+            EXPECT_NEAR(color.a, c.halfway.a, 1e-4f);
+        }
+    }
+}
+
 TEST_F(TweenAnimationTest, APathAnimationMovesAlongItsWaypoints) {
     engine::SceneObject* object = engine::SceneObject::Create("Cart");
     object->SetActive(false);

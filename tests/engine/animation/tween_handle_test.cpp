@@ -154,6 +154,18 @@ TEST_F(TweenTest, ReadsFollowThePosition) {
     EXPECT_FALSE(none.IsComplete());
 }
 
+TEST_F(TweenTest, AnIdStaysWithItsTweenAndNotWithItsSlot) {
+    Probe first("a"), second("b");
+    TweenHandle named = first.Start(1).SetId("Intro");
+    EXPECT_EQ(named.Id(), "Intro");
+    named.Kill();
+    EXPECT_EQ(named.Id(), "");
+    // The new tween takes the freed slot without the old id.
+    TweenHandle fresh = second.Start(1);
+    EXPECT_EQ(fresh.Id(), "");
+    EXPECT_EQ(TweenHandle().Id(), "");
+}
+
 // --- commands -------------------------------------------------------------------------------
 
 class TweenPlaybackTest : public TweenTest, public ::testing::WithParamInterface<CommandCase> {};

@@ -46,7 +46,7 @@ TEST_F(CanvasGroupFaderTest, NonBuildingCommandsWaitForAPlayThatFadesFromTheCurr
     m_Fader->Pause();
     m_Fader->Goto(0.5f);
     m_Fader->Kill();
-    EXPECT_FALSE(m_Fader->Tweening().IsActive());
+    EXPECT_FALSE(m_Fader->Fading().IsActive());
     EXPECT_FLOAT_EQ(m_Group->Alpha(), 0.8f);
     m_Fader->Play();
     EXPECT_FLOAT_EQ(m_Fader->m_StartAlpha, 0.8f);
@@ -60,13 +60,24 @@ TEST_F(CanvasGroupFaderTest,
     m_Fader->Play();
     Frames(12, 0.1f);
     EXPECT_EQ(m_Journal, (Lines{"complete", "kill"}));
-    EXPECT_FALSE(m_Fader->Tweening().IsActive());
+    EXPECT_FALSE(m_Fader->Fading().IsActive());
     EXPECT_FLOAT_EQ(m_Group->Alpha(), 0.5f);
     m_Fader->m_EndAlpha = 0;
     m_Fader->TogglePause();  // builds and plays
     EXPECT_FLOAT_EQ(m_Fader->m_StartAlpha, 0.5f);
     Frames(5, 0.1f);
     EXPECT_NEAR(m_Group->Alpha(), 0.25f, 1e-4f);
+}
+
+TEST_F(CanvasGroupFaderTest, TheBuiltTweenCarriesTheAuthoredId) {
+    m_Fader->m_Id = "Fade in";
+    m_Fader->Play();
+    EXPECT_EQ(m_Fader->Fading().Id(), "Fade in");
+
+    auto* tweener = engine::SceneObject::Create("Label")->AddComponent<OutlineColorTweener>();
+    tweener->m_Id = "Glow";
+    tweener->Restart();
+    EXPECT_EQ(tweener->Tweening().Id(), "Glow");
 }
 
 TEST_F(CanvasGroupFaderTest, TheOutlineTwinTweensTheEffectColour) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/ui_elements.h"
 #include "tests/framework/foundation/foundation_test_support.h"
 
@@ -114,44 +115,98 @@ TEST_F(TweenOccurrenceTest, CommandsDriveTheTweenAndItsCallbacksAreEvents) {
     EXPECT_THROW(Call(0), TweenOccurrence::NullTweenException);
 }
 
+TEST_F(TweenOccurrenceTest, GotoWaypointPlacesAPathAndWarnsForAnAnimationWithoutWaypoints) {
+    struct Case {
+        const char* name;
+        bool path;
+    };
+    for (const Case& c : {Case{"path", true}, Case{"move", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_Log.Clear();
+        if (c.path) {
+            auto* path = m_Object->AddComponent<engine::PathAnimation>();
+            path->m_Waypoints = {{2, 0, 0}, {4, 0, 0}};
+            path->m_Ease = engine::Ease::Linear;
+            path->m_AutoPlay = false;
+            m_Occurrence->m_ABSAnimation = path;
+        }
+        std::vector<int> waypoints;
+        m_Occurrence->OnWaypointChange.AddListener(engine::Delegate<void(int)>::Callable(
+            [&waypoints](int index) { waypoints.push_back(index); }));
+        m_Object->SetActive(true);
+        Frames(1, 0.1f);
+        foundation_test::CallAction(m_Actions[17], 2);
+        const engine::TweenHandle& tween = m_Occurrence->ABSAnimation()->Tween();
+        EXPECT_FALSE(tween.IsPlaying());
+        if (c.path) {
+            EXPECT_NEAR(m_Object->GetTransform()->Position().x, 4.0f, 1e-4f);
+            ASSERT_FALSE(waypoints.empty());
+            EXPECT_EQ(waypoints.back(), 2);
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), 0u);
+        } else {
+            EXPECT_EQ(tween.Elapsed(), 0.0f);
+            EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), 1u);
+        }
+    }
+}
+
 TEST_F(TweenOccurrenceTest, PauseOthersHoldsTheOtherAnimationsOfTheTargetUntilCompletion) {
     struct Case {
         const char* name;
+        TweenAnimationType own;
         bool sameTypes;
         bool movePaused;
+        bool scalePaused;
         bool fadePaused;
     };
-    const Case cases[] = {{"same types", true, true, false}, {"all types", false, true, true}};
+    const Case cases[] = {
+        {"move, same types", TweenAnimationType::Move, true, true, false, false},
+        {"move, all types", TweenAnimationType::Move, false, true, true, true},
+        {"fade, same types", TweenAnimationType::Fade, true, false, false, true},
+        {"fade, all types", TweenAnimationType::Fade, false, true, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        m_Own->m_AnimationType = c.own;
         m_Own->m_AutoKill = true;
         m_Own->m_Loops = 1;
         m_Own->m_Duration = 0.5f;
+        // A fade drives the object's graphic, not the object: still the same object.
+        m_Object->AddComponent<engine::Text>();
         TweenAnimation* move = AddAnimation(TweenAnimationType::Move, true);
         TweenAnimation* scale = AddAnimation(TweenAnimationType::Scale, true);
+        TweenAnimation* fade = AddAnimation(TweenAnimationType::Fade, true);
         m_Occurrence->m_PauseOtherAnimations = true;
         m_Occurrence->m_PauseSameTypes = c.sameTypes;
-        // Another object's move is never paused: another target.
+        // Another object's move and fade are never paused: another target.
         engine::SceneObject* other = engine::SceneObject::Create("Other");
         auto* elsewhere = m_Object->AddComponent<TweenAnimation>();
         elsewhere->m_Target = other->GetTransform();
         elsewhere->m_Duration = 1;
         elsewhere->m_Loops = -1;
+        TweenAnimation* fadeElsewhere = AddAnimation(TweenAnimationType::Fade, true);
+        fadeElsewhere->m_Target = other->AddComponent<engine::Text>();
         m_Object->SetActive(true);
         Frames(1, 0.1f);
         Call(0);
         EXPECT_TRUE(m_Own->Tween().IsPlaying());
         EXPECT_EQ(!move->Tween().IsPlaying(), c.movePaused);
-        // A scale is not of the move's kind: "fade" stands for another kind here.
-        EXPECT_EQ(!scale->Tween().IsPlaying(), c.fadePaused);
+        EXPECT_EQ(!scale->Tween().IsPlaying(), c.scalePaused);
+        EXPECT_EQ(!fade->Tween().IsPlaying(), c.fadePaused);
         EXPECT_TRUE(elsewhere->Tween().IsPlaying());
+        EXPECT_TRUE(fadeElsewhere->Tween().IsPlaying());
         Frames(4, 0.1f);
         EXPECT_EQ(!move->Tween().IsPlaying(), c.movePaused);
+        EXPECT_EQ(!scale->Tween().IsPlaying(), c.scalePaused);
+        EXPECT_EQ(!fade->Tween().IsPlaying(), c.fadePaused);
         Frames(3, 0.1f);  // the own tween completed: the others play again
         EXPECT_TRUE(move->Tween().IsPlaying());
         EXPECT_TRUE(scale->Tween().IsPlaying());
+        EXPECT_TRUE(fade->Tween().IsPlaying());
     }
 }
 
