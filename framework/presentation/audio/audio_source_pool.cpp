@@ -1,5 +1,8 @@
 #include "framework/presentation/audio/audio_source_pool.h"
 
+#include <memory>
+#include <utility>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/player_loop.h"
@@ -117,27 +120,39 @@ void AudioSourcePool::PlaySoundInternal(AudioSource* source, AudioClip* clip, fl
                                         float smoothMuteDuration) {
     if (!engine::IsAlive(source) || !engine::IsAlive(clip))
         return;
-    // The loop setting the source had before this play decided it: a timed play switches loop
-    // on or off to fit its duration, and gives the source its own setting back when it stops.
-    const bool ownLoop = source->Loop();
+    if (duration == 0)
+        duration = clip->Length();
+    // Read before this play switches loop on or off to fit its duration.
+    SharedLoopBefore loopBefore = duration > 0 ? JoinTimedPlays(source) : nullptr;
     source->Stop();
     source->SetClip(clip);
     if (mixerGroup != nullptr)
         source->SetOutputAudioMixerGroup(mixerGroup);
-    if (duration == 0)
-        duration = clip->Length();
     source->SetLoop(duration < 0 || duration > clip->Length());
     source->Play();
     if (duration > 0) {
         if (poolOnEnd)
-            StartRoutine(WaitToPool(source, duration, smoothMuteDuration));
+            StartRoutine(WaitToPool(source, duration, smoothMuteDuration, std::move(loopBefore)));
         else
-            StartRoutine(WaitToStop(source, duration, smoothMuteDuration, ownLoop));
+            StartRoutine(WaitToStop(source, duration, smoothMuteDuration, std::move(loopBefore)));
     }
 }
 
+AudioSourcePool::SharedLoopBefore AudioSourcePool::JoinTimedPlays(AudioSource* source) {
+    const auto found = m_LoopsBefore->find(source->GetInstanceID());
+    if (found != m_LoopsBefore->end())
+        if (SharedLoopBefore pending = found->second.lock())
+            return pending;
+    std::erase_if(*m_LoopsBefore, [](const auto& item) { return item.second.expired(); });
+    auto started = std::make_shared<const LoopBefore>(LoopBefore{source->Loop()});
+    (*m_LoopsBefore)[source->GetInstanceID()] = started;
+    return started;
+}
+
 engine::Routine AudioSourcePool::WaitToPool(engine::Ref<AudioSource> source, float duration,
-                                            float smoothMuteDuration) {
+                                            float smoothMuteDuration, SharedLoopBefore loopBefore) {
+    // Holding the record counts this play as pending; pooling resets the loop itself.
+    (void)loopBefore;
     co_await engine::WaitForSeconds(duration);
     if (!source)
         co_return;
@@ -151,14 +166,17 @@ engine::Routine AudioSourcePool::WaitToPool(engine::Ref<AudioSource> source, flo
 }
 
 engine::Routine AudioSourcePool::WaitToStop(engine::Ref<AudioSource> source, float duration,
-                                            float smoothMuteDuration, bool ownLoop) {
+                                            float smoothMuteDuration, SharedLoopBefore loopBefore) {
     co_await engine::WaitForSeconds(duration);
     if (smoothMuteDuration > 0 && source)
         co_await AudioUtility::MuteSmoothly(source, smoothMuteDuration);
     if (!source)
         co_return;
     source->Stop();
-    source->SetLoop(ownLoop);
+    // The last timed play to end gives the source the setting it had before the first: an
+    // earlier one's loop, seen by a later play as the source's own, must not outlive them all.
+    if (loopBefore.use_count() == 1)
+        source->SetLoop(loopBefore->loop);
 }
 
 engine::Routine AudioUtility::MuteSmoothly(engine::Ref<AudioSource> source, float duration) {

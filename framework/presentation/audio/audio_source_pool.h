@@ -4,6 +4,7 @@
 // over the fade duration and stops or goes back to the pool; below 0 it loops until somebody
 // stops it; 0 means the clip's length. Timers run in scaled time on the pool's object.
 #include <memory>
+#include <unordered_map>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -59,12 +60,23 @@ class AudioSourcePool : public Singletons::ComponentSingleton<AudioSourcePool> {
     void PlaySoundInternal(engine::AudioSource* source, engine::AudioClip* clip, float duration,
                            engine::AudioMixerGroup* mixerGroup, bool poolOnEnd,
                            float smoothMuteDuration);
+    // The loop setting a source had before the first of its timed plays that are still pending.
+    // Their routines share it, so it lives exactly while one of them is pending.
+    struct LoopBefore {
+        bool loop;
+    };
+    using SharedLoopBefore = std::shared_ptr<const LoopBefore>;
+    // Joins the timed plays pending on the source, or starts their record with its setting now.
+    SharedLoopBefore JoinTimedPlays(engine::AudioSource* source);
+
     engine::Routine WaitToPool(engine::Ref<engine::AudioSource> source, float duration,
-                               float smoothMuteDuration);
+                               float smoothMuteDuration, SharedLoopBefore loopBefore);
     engine::Routine WaitToStop(engine::Ref<engine::AudioSource> source, float duration,
-                               float smoothMuteDuration, bool ownLoop);
+                               float smoothMuteDuration, SharedLoopBefore loopBefore);
 
     engine::Transient<std::shared_ptr<ObjectPooling::ComponentPool<engine::AudioSource>>> m_Pool;
+    // By the source's instance id; an entry whose plays have all ended has expired.
+    engine::Transient<std::unordered_map<int, std::weak_ptr<const LoopBefore>>> m_LoopsBefore;
 };
 
 class AudioUtility {

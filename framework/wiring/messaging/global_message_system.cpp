@@ -85,15 +85,20 @@ void GlobalMessageSystem::Deliver(BaseMessage& msg) {
 void GlobalMessageSystem::Update() {
     const float budget = maxQueueProcessingTime;
     const bool budgeted = budget > 0;
-    const float start = engine::Time::RealtimeSinceStartup();
+    // Each delivery counts one frame step against the budget, whatever it really took, so a
+    // frame delivers the same number of messages on any machine.
+    const float step = engine::Time::DeltaTime();
+    float spent = 0;
     size_t due = m_MessageQueue->size();
     while (due > 0 && !m_MessageQueue->empty()) {
-        if (budgeted && engine::Time::RealtimeSinceStartup() - start > budget)
+        if (budgeted && spent > budget)
             return;
         const engine::Rc<BaseMessage> msg = m_MessageQueue->front();
         m_MessageQueue->pop_front();
         --due;
         Deliver(*msg);
+        if (budgeted)
+            spent += step;
     }
 }
 

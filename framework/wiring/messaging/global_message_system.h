@@ -1,6 +1,6 @@
 #pragma once
 // A process-wide message bus: code attaches handlers per message type and posts typed message
-// objects, delivered at once or queued and delivered each frame within a time budget.
+// objects, delivered at once or queued and delivered each frame within a budget.
 #include <concepts>
 #include <deque>
 #include <map>
@@ -55,8 +55,9 @@ class GlobalMessageSystem : public Singletons::ComponentSingleton<GlobalMessageS
 
     int QueuedCount() const { return static_cast<int>(m_MessageQueue->size()); }
 
-    // Authored: seconds of real time per frame for delivering queued messages; 0 or less means
-    // no budget. The time is read from the engine's real-time clock.
+    // Authored: the per-frame delivery budget in seconds; 0 or less means no budget. Every
+    // delivered message counts one frame time step (Time::DeltaTime) against it, so at 1/60 s
+    // and the default a frame delivers 11 messages.
     float maxQueueProcessingTime = 0.16667f;
 
   protected:

@@ -72,6 +72,7 @@ void SceneLoader::Load(SceneReference* sceneReference, LoadMode mode) {
     m_IsLoading = true;
     m_LoadingBuildIndex = buildIndex;
     m_LoadingScene = reference;
+    m_ReplacedScene = m_CurrentScene;
 
     const bool keepsLoadedScenes = mode == LoadMode::Synchronous_NoDeactivation ||
                                    mode == LoadMode::Asynchronous_NoDeactivation;
@@ -146,12 +147,14 @@ engine::Routine SceneLoader::LoadInBackground(engine::Ref<SceneLoader> self, int
 void SceneLoader::OnSceneLoaded(engine::Scene scene) {
     SceneReference* loading = m_LoadingScene.Get();
     const bool own = m_IsLoading && loading != nullptr && scene.BuildIndex() == m_LoadingBuildIndex;
+    const engine::Ref<SceneReference> replaced = m_ReplacedScene;
     // Idle before anything is raised, so that a listener of the end may start the next load.
     m_IsLoading = false;
     m_LoadingBuildIndex = -1;
     m_LoadingScene = nullptr;
+    m_ReplacedScene = nullptr;
     if (own) {
-        m_PreviousScene = m_CurrentScene;
+        m_PreviousScene = replaced;
         m_CurrentScene = loading;
         loading->OnLoadingEnd.Invoke();
     }

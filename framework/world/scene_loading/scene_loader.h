@@ -85,6 +85,9 @@ class SceneLoader : public Singletons::ScriptableSingleton<SceneLoader, SceneLoa
     engine::Ref<SceneReference> m_PreviousScene;
     engine::Ref<SceneReference> m_CurrentScene;
     engine::Ref<SceneReference> m_LoadingScene;
+    // The scene current when the load began: the unloaded notice of a replaced scene clears the
+    // current one before the loaded notice arrives, so this is what becomes the previous scene.
+    engine::Ref<SceneReference> m_ReplacedScene;
     // The loading state does not hang on the reference asset staying alive.
     bool m_IsLoading = false;
     int m_LoadingBuildIndex = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/player_loop.h"
@@ -145,6 +146,53 @@ TEST_F(AudioSourcePoolTest, APlainPlayAfterATimedLoopDoesNotLoopForever) {
     Frames(4);
     EXPECT_FALSE(looping->IsPlaying());
     EXPECT_TRUE(looping->Loop());
+}
+
+TEST_F(AudioSourcePoolTest, OverlappingTimedPlaysLeaveTheLoopAsItWasBeforeTheFirst) {
+    struct Case {
+        const char* name;
+        bool authoredLoop;
+        float first;     // played at 0 s; the clip is 1 s long
+        float secondAt;  // the second play starts this late, while the first is pending
+        float second;
+    };
+    const Case cases[] = {
+        {"both loop past the clip", false, 2.0f, 1.0f, 5.0f},
+        {"the later ends first", false, 5.0f, 1.0f, 0.5f},
+        {"a cut loop under a long one", false, 2.0f, 0.5f, 0.3f},
+        {"both cut an authored loop", true, 0.8f, 0.5f, 0.9f},
+        {"a long loop over a cut authored loop", true, 0.8f, 0.5f, 3.0f},
+    };
+    AudioSourcePool* pool = MakePool();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* source = MakeSource(MakeTone("Tone", 1.0f), c.authoredLoop);
+        pool->PlaySound(source, c.first, false, 0);
+        Frames(static_cast<int>(c.secondAt * 10 + 0.5f));
+        pool->PlaySound(source, c.second, false, 0);
+        Frames(static_cast<int>((std::max(c.first, c.secondAt + c.second) - c.secondAt) * 10) + 3);
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(source->Loop(), c.authoredLoop);
+
+        // A plain play follows the source's own setting again: once, or for good.
+        pool->PlaySound(source, false, 0);
+        Frames(15);
+        EXPECT_EQ(source->IsPlaying(), c.authoredLoop);
+        source->Stop();
+    }
+
+    // A pooled play counts too: the pool's reset is not undone by a later play's end.
+    AudioSource* pooled = pool->PlaySound(MakeTone("Tone", 1.0f), 2.0f, 0);
+    Frames(10);
+    pool->PlaySound(pooled, 5.0f, false, 0);
+    Frames(53);
+    ASSERT_TRUE(IsPooled(pooled));
+    EXPECT_FALSE(pooled->Loop());
+    ASSERT_EQ(pool->GetSource(), pooled);
+    pooled->SetClip(MakeTone("Tone", 1.0f));
+    pool->PlaySound(pooled, false, 0);
+    Frames(15);
+    EXPECT_FALSE(pooled->IsPlaying());
 }
 
 TEST_F(AudioSourcePoolTest, ASourceDestroyedWhileHandedOutNeverReturnsToThePool) {

@@ -1,5 +1,6 @@
 // The message bus: handlers per message type, immediate and queued delivery, and the per-frame
-// budget measured on an injected real-time clock, stepped in the headless loop.
+// budget counted in frame steps; the real-time clock is injected so that a slow delivery can be
+// shown not to count.
 #include "framework/wiring/messaging/global_message_system.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,9 @@ TEST_F(MessageBusTest, ClassesOfOneSimpleNameShareTheirHandlers) {
 struct BudgetCase {
     const char* name;
     float budget;
-    double cost;  // real seconds each delivery takes on the test clock
+    float frame;      // the length of each frame
+    float timeScale;  // 1 unless the case freezes or slows game time
+    double cost;      // real seconds each delivery takes on the test clock
     int queued;
     std::vector<size_t> deliveredAfterFrame;
 };
@@ -169,25 +172,32 @@ TEST_P(MessageBudgetTest, DeliversQueuedMessagesWithinTheFramesBudget) {
     bus->AttachListener<messaging_a::Ping>(listener->Handler());
     for (int i = 0; i < c.queued; ++i)
         ASSERT_TRUE(bus->QueueMessage(Ping(i)));
+    engine::Time::SetTimeScale(c.timeScale);
 
     for (size_t frame = 0; frame < c.deliveredAfterFrame.size(); ++frame) {
-        engine::PlayerLoop::Step(1.0f / 60);
+        engine::PlayerLoop::Step(c.frame);
         EXPECT_EQ(Journal().size(), c.deliveredAfterFrame[frame]) << "frame " << frame + 1;
     }
+    engine::Time::SetTimeScale(1);
     // Oldest first, none twice.
     for (size_t i = 0; i < Journal().size(); ++i)
         EXPECT_EQ(Journal()[i], "Listener Ping " + std::to_string(i));
 }
 
-// The budget is checked before each message: with 0.05 s per delivery and the default budget, a
-// frame delivers while at most 0.16667 s have passed, four messages.
+// Each delivered message counts one frame time step, checked before the next message: at 1/60 s
+// and the default budget, ten steps are not yet over 0.16667 s, so the eleventh goes too. How
+// long a delivery really takes does not count; game time that stands still costs nothing.
 INSTANTIATE_TEST_SUITE_P(
     Budgets, MessageBudgetTest,
-    ::testing::Values(BudgetCase{"DefaultBudget", 0.16667f, 0.05, 10, {4, 8, 10, 10}},
-                      BudgetCase{"NoBudgetDeliversAll", 0, 0.05, 10, {10}},
-                      BudgetCase{"NegativeIsNoBudget", -1, 1, 6, {6}},
-                      BudgetCase{"OneSlowMessagePerFrame", 0.1f, 0.5, 3, {1, 2, 3}},
-                      BudgetCase{"FreeDeliveriesAllFit", 0.16667f, 0, 50, {50}}),
+    ::testing::Values(
+        BudgetCase{"DefaultBudgetAtSixtyFrames", 0.16667f, 1.0f / 60, 1, 0, 15, {11, 15}},
+        BudgetCase{
+            "SlowDeliveriesDoNotShortenTheFrame", 0.16667f, 1.0f / 60, 1, 0.05, 25, {11, 22, 25}},
+        BudgetCase{"ASumEqualToTheBudgetIsNotOverIt", 0.2f, 0.1f, 1, 0, 7, {3, 6, 7}},
+        BudgetCase{"OneMessagePerFrameWhenAStepExceedsTheBudget", 0.1f, 0.25f, 1, 0, 3, {1, 2, 3}},
+        BudgetCase{"NoBudgetDeliversAll", 0, 1.0f / 60, 1, 0.05, 10, {10}},
+        BudgetCase{"NegativeIsNoBudget", -1, 1.0f / 60, 1, 1, 6, {6}},
+        BudgetCase{"FrozenTimeDeliversAll", 0.16667f, 1.0f / 60, 0, 0, 30, {30}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessageBusTest, MessagesPostedDuringDeliveryWaitForTheNextFrame) {
@@ -200,6 +210,12 @@ TEST_F(MessageBusTest, MessagesPostedDuringDeliveryWaitForTheNextFrame) {
     // Each delivery posts another: one per frame, never a frame that does not end.
     Frames(3);
     EXPECT_EQ(Journal().size(), 3u);
+    EXPECT_EQ(bus->QueuedCount(), 1);
+
+    // Also when the budget would leave room for ten more.
+    bus->maxQueueProcessingTime = 0.16667f;
+    Frames(3, 1.0f / 60);
+    EXPECT_EQ(Journal().size(), 6u);
     EXPECT_EQ(bus->QueuedCount(), 1);
 }
 

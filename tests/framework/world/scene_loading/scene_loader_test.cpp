@@ -164,10 +164,51 @@ TEST_F(SceneLoaderTest, SynchronousLoadsRaiseTheirEventsInOrder) {
                                       "MenuRef UnloadingEnd", "loader UnloadingEnd MenuRef",
                                       "ShopRef LoadingEnd", "loader LoadingEnd ShopRef"}));
     EXPECT_EQ(m_Loader->CurrentScene(), m_Shop);
-    EXPECT_EQ(m_Loader->PreviousScene(), nullptr) << "cleared by the unloaded notice first";
+    EXPECT_EQ(m_Loader->PreviousScene(), m_Menu) << "not lost to the earlier unloaded notice";
     EXPECT_EQ(m_Log.Messages(engine::LogLevel::Info),
               (Lines{"Unloading start: MenuRef", "Unloading end: MenuRef"}));
 }
+
+class ScenePreviousTest : public SceneLoaderTest, public ::testing::WithParamInterface<Mode> {};
+
+// The engine unloads the replaced scene before it reports the new one loaded.
+TEST_P(ScenePreviousTest, ThePreviousSceneIsTheOneCurrentBeforeTheChange) {
+    const Mode mode = GetParam();
+    m_Loader->Load(m_Menu, mode);
+    Frames(6, 0.1f);
+    EXPECT_EQ(m_Loader->CurrentScene(), m_Menu);
+    EXPECT_EQ(m_Loader->PreviousScene(), nullptr) << "no scene was current";
+
+    m_Loader->Load(m_Level, mode);
+    EXPECT_EQ(m_Loader->PreviousScene(), nullptr) << "unchanged until the load ends";
+    Frames(6, 0.1f);
+    EXPECT_EQ(m_Loader->CurrentScene(), m_Level);
+    EXPECT_EQ(m_Loader->PreviousScene(), m_Menu);
+
+    m_Loader->Load(m_Shop, mode);
+    Frames(6, 0.1f);
+    EXPECT_EQ(m_Loader->CurrentScene(), m_Shop);
+    EXPECT_EQ(m_Loader->PreviousScene(), m_Level);
+
+    // A load the loader did not start leaves no scene current, so none is previous to the next
+    // change: the scene of an earlier change does not linger.
+    SceneManager::LoadScene("Menu");
+    PlayerLoop::Step(0.1f);
+    EXPECT_EQ(m_Loader->CurrentScene(), nullptr);
+    EXPECT_EQ(m_Loader->PreviousScene(), m_Level) << "only the loader's own loads move it";
+    m_Loader->Load(m_Level, mode);
+    Frames(6, 0.1f);
+    EXPECT_EQ(m_Loader->CurrentScene(), m_Level);
+    EXPECT_EQ(m_Loader->PreviousScene(), nullptr);
+    EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleModes, ScenePreviousTest,
+                         ::testing::Values(Mode::Synchronous, Mode::Asynchronous),
+                         [](const auto& info) {
+                             return info.param == Mode::Synchronous ? "Synchronous"
+                                                                    : "Asynchronous";
+                         });
 
 TEST_F(SceneLoaderTest, ABackgroundLoadReportsEveryProgressValue) {
     StartInMenu();
