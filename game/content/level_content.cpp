@@ -393,6 +393,10 @@ class AdvanceOnWin : public engine::Behaviour {
     void Next() {
         m_Levels->SwitchNextLevel();
         m_Levels->Save();
+        // The list's position too: saved only at its disable otherwise, a stop in between would
+        // continue at the old scene with the new number.
+        if (auto* list = m_Levels->Levels())
+            list->Save();
     }
 };
 

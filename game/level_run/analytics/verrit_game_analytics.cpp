@@ -1,12 +1,12 @@
 #include "game/level_run/analytics/verrit_game_analytics.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "engine/analytics/report_clients.h"
 #include "engine/core/delegate.h"
-#include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 
@@ -31,22 +31,13 @@ void VerritGameAnalytics::Start() {
 
 void VerritGameAnalytics::OnEnable() {
     ComponentSingleton::OnEnable();
-    if (auto* event = Listened(m_OnLevelStartEvent.Get(), "m_OnLevelStartEvent"))
+    // An unset event is simply not listened to.
+    if (auto* event = m_OnLevelStartEvent.Get())
         event->AddEvent(engine::Bind<&VerritGameAnalytics::StartLevel>(this));
-    if (auto* event = Listened(m_OnLevelSuccessEvent.Get(), "m_OnLevelSuccessEvent"))
+    if (auto* event = m_OnLevelSuccessEvent.Get())
         event->AddEvent(engine::Bind<&VerritGameAnalytics::SucceedLevel>(this));
-    if (auto* event = Listened(m_OnLevelLoseEvent.Get(), "m_OnLevelLoseEvent"))
+    if (auto* event = m_OnLevelLoseEvent.Get())
         event->AddEvent(engine::Bind<&VerritGameAnalytics::FailLevel>(this));
-}
-
-Kelm::Framework::AssetEvents::AssetEvent<>* VerritGameAnalytics::Listened(
-    Kelm::Framework::AssetEvents::AssetEvent<>* event, const char* field) {
-    if (event == nullptr)
-        engine::Log::Error(fmt::format("VerritGameAnalytics: {0} is not set; that level event is "
-                                       "not reported.",
-                                       field),
-                           this);
-    return event;
 }
 
 void VerritGameAnalytics::OnDisable() {
@@ -59,24 +50,28 @@ void VerritGameAnalytics::OnDisable() {
         event->RemoveEvent(engine::Bind<&VerritGameAnalytics::FailLevel>(this));
 }
 
-std::string VerritGameAnalytics::CurrentLevelName() const {
+std::optional<std::string> VerritGameAnalytics::CurrentLevelName() const {
     const auto* levels = m_InfiniteLevelList.Get();
     if (levels == nullptr)
-        throw engine::NullReferenceException(
-            "VerritGameAnalytics: m_InfiniteLevelList is not set, so the level cannot be named.");
+        return std::nullopt;
     return LevelName(levels->InfiniteLevelNumber());
 }
 
+// Without the list a level cannot be named; its events then go unreported, as if not listened
+// to, and nothing fails.
 void VerritGameAnalytics::StartLevel() {
-    OnStartLevel(CurrentLevelName());
+    if (const auto name = CurrentLevelName())
+        OnStartLevel(*name);
 }
 
 void VerritGameAnalytics::SucceedLevel() {
-    OnLevelSuccessFinished(CurrentLevelName());
+    if (const auto name = CurrentLevelName())
+        OnLevelSuccessFinished(*name);
 }
 
 void VerritGameAnalytics::FailLevel() {
-    OnLevelFailedFinished(CurrentLevelName());
+    if (const auto name = CurrentLevelName())
+        OnLevelFailedFinished(*name);
 }
 
 void VerritGameAnalytics::OnStartLevel(const std::string& levelName) {

@@ -3,6 +3,7 @@
 // and failure from the shared level events, named by the endless level number, and the shop,
 // purchase and restart reports that authored controls may call. Within each report the
 // attribution event goes first, then the analytics event, then the log line.
+#include <optional>
 #include <string>
 
 #include "engine/core/object.h"
@@ -38,8 +39,6 @@ class VerritGameAnalytics
     void StartLevel();
     void SucceedLevel();
     void FailLevel();
-    std::string CurrentLevelName() const;
-    // The event, or null with a logged error naming the unset field.
-    Kelm::Framework::AssetEvents::AssetEvent<>* Listened(
-        Kelm::Framework::AssetEvents::AssetEvent<>* event, const char* field);
+    // None while the endless list is unset.
+    std::optional<std::string> CurrentLevelName() const;
 };

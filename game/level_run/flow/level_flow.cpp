@@ -1,10 +1,12 @@
 #include "game/level_run/flow/level_flow.h"
 
 #include "engine/core/delegate.h"
+#include "engine/core/exceptions.h"
 #include "game/characters/core/character.h"
 
 namespace Kelm::Quillmarch::LevelFlow {
 
+using CharacterControlling::Character;
 using CharacterControlling::CharacterList;
 using CharacterControlling::CombatController;
 using Framework::GenericEventSystem::ActionList;
@@ -24,29 +26,43 @@ void CombatPlayerAssigner::AssignPlayer() {
     m_CombatController->AddCharacter(m_Player->GetCharacter());
 }
 
+CombatController& BossFightNotifier::Controller() const {
+    // The link's own failures (unset, destroyed) come from the handle; a link without a live
+    // controller is a failure too, reported to whoever called instead of a null dereference.
+    CombatController* controller = m_CombatController->LinkedObject();
+    if (controller == nullptr)
+        throw engine::NullReferenceException(
+            "BossFightNotifier: m_CombatController links no combat controller.");
+    return *controller;
+}
+
 void BossFightNotifier::WaitForFightStart() {
     if (*m_IsNotifying)
         return;
+    // Armed only once it listens, so a failed arming can be tried again.
+    Controller().OnStartFight.AddListener(engine::Bind<&BossFightNotifier::OnFightStart>(this));
     m_IsNotifying = true;
-    m_CombatController->LinkedObject()->OnStartFight.AddListener(
-        engine::Bind<&BossFightNotifier::OnFightStart>(this));
 }
 
 void BossFightNotifier::OnFightStart() {
-    CombatController* controller = m_CombatController->LinkedObject();
-    controller->OnStartFight.RemoveListener(engine::Bind<&BossFightNotifier::OnFightStart>(this));
-    const auto& opponents = controller->Opponents();
-    if (!opponents.empty() && opponents.front().Get() == m_Boss->GetCharacter()) {
-        controller->OnEndFight.AddListener(engine::Bind<&BossFightNotifier::OnFightEnd>(this));
-        m_OnBossFightStart.Invoke();
-    } else {
-        m_IsNotifying = false;
-    }
+    CombatController& controller = Controller();
+    controller.OnStartFight.RemoveListener(engine::Bind<&BossFightNotifier::OnFightStart>(this));
+    // One arming looks at one fight start; disarmed before the boss is read, so that a failure
+    // there leaves the notifier ready to be armed again.
+    m_IsNotifying = false;
+    // Only the boss's live character makes the boss fight: with no boss linked, a destroyed
+    // first opponent would otherwise match it as null against null.
+    const Character* boss = m_Boss->GetCharacter();
+    const auto& opponents = controller.Opponents();
+    if (boss == nullptr || opponents.empty() || opponents.front().Get() != boss)
+        return;
+    m_IsNotifying = true;
+    controller.OnEndFight.AddListener(engine::Bind<&BossFightNotifier::OnFightEnd>(this));
+    m_OnBossFightStart.Invoke();
 }
 
 void BossFightNotifier::OnFightEnd(const CharacterList& winners) {
-    m_CombatController->LinkedObject()->OnEndFight.RemoveListener(
-        engine::Bind<&BossFightNotifier::OnFightEnd>(this));
+    Controller().OnEndFight.RemoveListener(engine::Bind<&BossFightNotifier::OnFightEnd>(this));
     m_IsNotifying = false;
     if (!winners.empty() && winners.front()->Faction() == m_PlayerFaction.Get())
         m_OnBossFightWin.Invoke();

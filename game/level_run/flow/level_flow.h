@@ -47,7 +47,8 @@ class BossFightNotifier : public Framework::GenericEventSystem::EventableBehavio
 
     bool IsNotifying() const { return *m_IsNotifying; }
 
-    // Arms the notifier for the next fight start; ignored while armed.
+    // Arms the notifier for the next fight start; ignored while armed. Throws
+    // NullReferenceException, and stays disarmed, when the controller link has no controller.
     void WaitForFightStart();
 
     // [0] start, [1] end, [2] win, [3] lose.
@@ -59,6 +60,8 @@ class BossFightNotifier : public Framework::GenericEventSystem::EventableBehavio
     void OnDisable() override;
 
   private:
+    // The linked controller; throws when there is none.
+    CharacterControlling::CombatController& Controller() const;
     void OnFightStart();
     void OnFightEnd(const CharacterControlling::CharacterList& winners);
 

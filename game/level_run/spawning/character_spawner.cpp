@@ -19,12 +19,12 @@ bool CharacterSpawner::CanStart(const EncounterSpawnData* data) const {
 
 void CharacterSpawner::StartSpawning() {
     if (CanStart(m_SpawnData.Get()))
-        Start(m_SpawnData.Get());
+        BeginEncounter(m_SpawnData.Get());
 }
 
 void CharacterSpawner::StartSpawning(EncounterSpawnData* data) {
     if (CanStart(data))
-        Start(data);
+        BeginEncounter(data);
 }
 
 void CharacterSpawner::GroupPoints() {
@@ -53,7 +53,7 @@ CharacterSpawner::SpawnPoints* CharacterSpawner::GroupOf(const SpawnPointTag* ta
     return nullptr;
 }
 
-void CharacterSpawner::Start(EncounterSpawnData* data) {
+void CharacterSpawner::BeginEncounter(EncounterSpawnData* data) {
     m_SpawnData = data;
     GroupPoints();
     // Enemies of an earlier encounter are forgotten, not destroyed.
@@ -83,8 +83,11 @@ void CharacterSpawner::Start(EncounterSpawnData* data) {
 }
 
 engine::Routine CharacterSpawner::Spawn() {
-    // Entries are read by index: destroying an enemy meanwhile takes it off the list.
+    // Entries are read by index; a destroyed enemy's entry is blanked, never erased, so the
+    // positions of those still waiting hold. A blanked entry is passed over without a delay.
     for (size_t i = 0; i < m_SpawnableCharacters->size(); ++i) {
+        if (!(*m_SpawnableCharacters)[i].character)
+            continue;
         const EncounterSpawnData* data = m_SpawnData.Get();
         const float delay =
             data != nullptr ? engine::Random::Range(data->MinDelay(), data->MaxDelay()) : 0.0f;
@@ -143,17 +146,19 @@ void CharacterSpawner::OnDisable() {
 }
 
 void CharacterSpawner::DestroyEntry(size_t index) {
-    engine::Ref<Character> enemy = (*m_Characters)[index];
-    for (size_t i = 0; i < m_SpawnableCharacters->size(); ++i)
-        if ((*m_SpawnableCharacters)[i].character.Get() == enemy.Get()) {
-            m_SpawnableCharacters->erase(m_SpawnableCharacters->begin() +
-                                         static_cast<std::ptrdiff_t>(i));
+    Character* character = (*m_Characters)[index].Get();
+    if (character == nullptr)
+        return;
+    // Blanked in place: the spawn routine walks this list by position, and erasing would shift
+    // the next waiting enemy past it. The destroy itself is deferred, so the entry cannot wait
+    // for the handle to read as absent.
+    for (Pending& pending : *m_SpawnableCharacters)
+        if (pending.character.Get() == character) {
+            pending.character = nullptr;
             break;
         }
-    if (Character* character = enemy.Get()) {
-        engine::Destroy(character->GetSceneObject());
-        m_OnDestroyCharacter.Invoke(character);
-    }
+    engine::Destroy(character->GetSceneObject());
+    m_OnDestroyCharacter.Invoke(character);
 }
 
 void CharacterSpawner::DestroyAllCharacters() {

@@ -69,7 +69,7 @@ class CharacterSpawner : public Framework::GenericEventSystem::EventableBehaviou
     };
 
     bool CanStart(const EncounterSpawnData* data) const;
-    void Start(EncounterSpawnData* data);
+    void BeginEncounter(EncounterSpawnData* data);
     void GroupPoints();
     engine::Routine Spawn();
     void Place(CharacterControlling::Character* enemy, const SpawnPointTag* tag);

@@ -44,6 +44,12 @@ TEST_F(LevelTest, AStrongPlayerWinsTheLevel) {
     // More fights after the end zone pay nothing more; the next level's scene is loaded.
     engine::PlayerLoop::Step(kFrame);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Level 2");
+    // Mended: the whole position is in the file, the list's as well as the counter.
+    engine::PreferencesStore file;
+    ASSERT_EQ(file.OpenReadOnly(m_Folder / "preferences.json"),
+              engine::PreferencesStore::OpenOutcome::Loaded);
+    EXPECT_EQ(file.GetInt("infinite-level-list", -1), 1);
+    EXPECT_EQ(file.GetInt("level-list", -1), 1);
     EXPECT_EQ(coinSets.size(), 1u);
     EXPECT_EQ(Errors(), 0) << FirstError();
 }

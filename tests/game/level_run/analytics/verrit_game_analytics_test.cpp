@@ -89,7 +89,10 @@ class VerritGameAnalyticsTest : public foundation_test::ResourceTest {
         });
     }
 
-    VerritGameAnalytics* MakeReporter(InfiniteLevelList* levels) {
+    using EventField = engine::Ref<AssetEvent<>> VerritGameAnalytics::*;
+
+    // With `unset`, that level event is left unset.
+    VerritGameAnalytics* MakeReporter(InfiniteLevelList* levels, EventField unset = nullptr) {
         auto* object = engine::SceneObject::Create("Analytics");
         object->SetActive(false);
         auto* reporter = object->AddComponent<VerritGameAnalytics>();
@@ -97,6 +100,8 @@ class VerritGameAnalyticsTest : public foundation_test::ResourceTest {
         reporter->m_OnLevelSuccessEvent = m_Success;
         reporter->m_OnLevelLoseEvent = m_Lose;
         reporter->m_InfiniteLevelList = levels;
+        if (unset != nullptr)
+            reporter->*unset = nullptr;
         object->SetActive(true);
         return reporter;
     }
@@ -204,15 +209,47 @@ TEST_F(VerritGameAnalyticsTest, ShopPurchaseAndRestartReports) {
                      "[VerritGameAnalytics] OnRestart: 3"}));
 }
 
-// Without its level list a level event cannot be named: the raise reports the failure and no
-// report goes out.
-TEST_F(VerritGameAnalyticsTest, MissingLevelListIsReportedByTheRaise) {
-    MakeReporter(nullptr);
-    Frames(1, 0.1f);
-    m_Journal->lines.clear();
-    m_Start->Invoke();
-    EXPECT_TRUE(m_Journal->lines.empty());
-    EXPECT_GE(m_Log.Count(engine::LogLevel::Exception) + m_Log.Count(engine::LogLevel::Error), 1u);
+// The reporter checks nothing and reports no failure: an unset level event is not listened to,
+// and without its level list no level event is reported; the other reports go on.
+TEST_F(VerritGameAnalyticsTest, UnsetReferencesAreNotListenedToAndNothingFails) {
+    struct Case {
+        const char* what;
+        EventField unset;
+        bool withList;
+        Lines reports;
+    };
+    const Lines start = {"attribution Start 001", "analytics progression Start 001"};
+    const Lines success = {"attribution Complete 001", "analytics progression Complete 001"};
+    const Lines lose = {"attribution Failed 001", "analytics progression Fail 001"};
+    const auto join = [](Lines a, const Lines& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"no start event", &VerritGameAnalytics::m_OnLevelStartEvent, true, join(success, lose)},
+        {"no success event", &VerritGameAnalytics::m_OnLevelSuccessEvent, true, join(start, lose)},
+        {"no lose event", &VerritGameAnalytics::m_OnLevelLoseEvent, true, join(start, success)},
+        {"no level list", nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::StaticState::ResetAll();  // a fresh singleton per case
+        engine::ResetEngine();
+        SetUp();
+        m_Log.Clear();
+        VerritGameAnalytics* reporter = MakeReporter(c.withList ? MakeLevels(0) : nullptr, c.unset);
+        Frames(1, 0.1f);
+        m_Journal->lines.clear();
+        m_Start->Invoke();
+        m_Success->Invoke();
+        m_Lose->Invoke();
+        EXPECT_EQ(m_Journal->lines, c.reports);
+        reporter->OnOpenShop();
+        EXPECT_EQ(m_Journal->lines.back(), "analytics design OpenShop");
+        EXPECT_EQ(m_Log.Count(engine::LogLevel::Error) + m_Log.Count(engine::LogLevel::Exception),
+                  0u);
+        EXPECT_TRUE(engine::IsAlive(reporter));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The level's outcome: the player joins the fight at the level start; the boss fight is told
 // apart from other fights; the level is won by the first fight won after the end zone, once.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/data_asset.h"
@@ -88,6 +89,37 @@ class FlowTest : public engine_test::EngineTest {
     AssetEvent<>* lose = nullptr;
     CombatControllerAsset* controllerLink = nullptr;
     CombatController* controller = nullptr;
+};
+
+// A boss notifier with its four notices noted.
+class BossTest : public FlowTest {
+  public:
+    void SetUp() override {
+        FlowTest::SetUp();
+        bossLink = engine::DataAsset::Create<CharacterAsset>("Boss link");
+        notifier = engine::SceneObject::Create("Boss notifier")->AddComponent<BossFightNotifier>();
+        notifier->m_CombatController = controllerLink;
+        notifier->m_PlayerFaction = players;
+        notifier->m_Boss = bossLink;
+        notifier->AddOnBossFightStat(engine::Bind<&FlowTest::BossStart>(this));
+        notifier->AddOnBossFightEnd(engine::Bind<&FlowTest::BossEnd>(this));
+        notifier->AddOnBossFightWin(engine::Bind<&FlowTest::BossWin>(this));
+        notifier->AddOnBossFightLose(engine::Bind<&FlowTest::BossLose>(this));
+        player = Make("Player", players);
+    }
+    // A boss fight from a fresh arming: its start, its win, its end.
+    void ExpectABossFightIsReported() {
+        notes.clear();
+        Character* boss = Make("Boss", enemies);
+        bossLink->ForceLink(boss);
+        notifier->WaitForFightStart();
+        Fight(player, {boss}, true);
+        EXPECT_EQ(notes, (Lines{"boss start", "boss win", "boss end"}));
+    }
+
+    CharacterAsset* bossLink = nullptr;
+    BossFightNotifier* notifier = nullptr;
+    Character* player = nullptr;
 };
 
 TEST_F(FlowTest, ThePlayerJoinsTheFightAtTheLevelStart) {
@@ -183,6 +215,64 @@ TEST_F(FlowTest, BossFightNotices) {
         EXPECT_EQ(notes, (Lines{"boss start", playerWins ? "boss win" : "boss lose", "boss end"}));
         EXPECT_FALSE(notifier->IsNotifying());
     }
+}
+
+// Mended: with no live boss a destroyed first opponent is no boss fight (its absent handle once
+// matched the absent boss); the notifier disarms as for any other fight and works on.
+TEST_F(BossTest, NoLiveBossMakesNoBossFight) {
+    struct Case {
+        const char* what;
+        bool bossWasLinked;  // linked, then destroyed; else never linked
+    };
+    for (const Case c : {Case{"no boss linked", false}, Case{"the boss destroyed", true}}) {
+        SCOPED_TRACE(c.what);
+        notes.clear();
+        bossLink = engine::DataAsset::Create<CharacterAsset>("Boss link");
+        notifier->m_Boss = bossLink;
+        Character* first = Make("Fallen", enemies);
+        if (c.bossWasLinked)
+            bossLink->ForceLink(first);
+        notifier->WaitForFightStart();
+        controller->m_Opponents = {engine::Ref<Character>(first)};
+        engine::Destroy(first->GetSceneObject());
+        Frames(1, 0.1f);
+        ASSERT_EQ(controller->m_Opponents.front().Get(), nullptr);
+        ASSERT_EQ(bossLink->GetCharacter(), nullptr);
+        controller->OnStartFight.Invoke();
+        controller->OnEndFight.Invoke(CharacterList{player});
+        EXPECT_TRUE(notes.empty());
+        EXPECT_FALSE(notifier->IsNotifying());
+        ExpectABossFightIsReported();
+    }
+}
+
+// Mended: arming with a controller link that has no controller (or no link) is a failure the
+// caller's guard reports, here an event raise, not a null dereference; the notifier stays
+// disarmed and arms once the link is mended.
+TEST_F(BossTest, ArmingWithoutAControllerIsReportedAndLeavesTheNotifierUsable) {
+    Kelm::Framework::GenericEventSystem::CustomEvent<> arm;
+    arm.AddListener(engine::Bind<&BossFightNotifier::WaitForFightStart>(notifier));
+    auto* emptyLink = engine::DataAsset::Create<CombatControllerAsset>("Empty combat link");
+    for (CombatControllerAsset* link : {emptyLink, static_cast<CombatControllerAsset*>(nullptr)}) {
+        SCOPED_TRACE(link != nullptr ? "a link without a controller" : "no link");
+        m_Log.Clear();
+        notifier->m_CombatController = link;
+        arm.Invoke();
+        const Lines errors = m_Log.Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], testing::HasSubstr("WaitForFightStart"));
+        EXPECT_THAT(errors[0], testing::HasSubstr("NullReferenceException"));
+        EXPECT_FALSE(notifier->IsNotifying());
+        EXPECT_TRUE(engine::IsAlive(notifier));
+    }
+    notifier->m_CombatController = controllerLink;
+    arm.Invoke();
+    EXPECT_TRUE(notifier->IsNotifying());
+    Character* boss = Make("Boss", enemies);
+    bossLink->ForceLink(boss);
+    notes.clear();
+    Fight(player, {boss}, false);
+    EXPECT_EQ(notes, (Lines{"boss start", "boss lose", "boss end"}));
 }
 
 }  // namespace

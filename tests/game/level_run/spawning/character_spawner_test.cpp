@@ -64,6 +64,12 @@ class SpawnerTest : public engine_test::EngineTest {
     void Spawned(Character* character, glm::vec3 at) {
         placed.push_back(character);
         positions.push_back(at);
+        if (placed.size() != 1 || destroyOnFirst.empty())
+            return;
+        for (const auto& enemy : spawner->Characters())
+            encounter.push_back(enemy.Get());
+        for (size_t index : destroyOnFirst)
+            spawner->DestroyCharacter(encounter[index]);
     }
     void Destroyed(Character* character) { destroyed.push_back(character); }
 
@@ -74,6 +80,9 @@ class SpawnerTest : public engine_test::EngineTest {
     std::vector<Character*> placed;
     std::vector<glm::vec3> positions;
     std::vector<Character*> destroyed;
+    // Destroyed, by position in the encounter, when the first enemy is placed.
+    std::vector<size_t> destroyOnFirst;
+    std::vector<Character*> encounter;
 };
 
 // Mended: with no positive delay the routine ends inside the start call; the spawner then does
@@ -166,6 +175,44 @@ TEST_F(SpawnerTest, StoppingLeavesTheRestInactiveAndDestroyOneRemovesIt) {
     spawner->DestroyCharacter(nullptr);
     EXPECT_EQ(destroyed, (std::vector<Character*>{waiting}));
     EXPECT_EQ(spawner->Characters().size(), 1u);
+}
+
+// Mended: destroying enemies while the rest wait (here from the first one's spawn notice) never
+// makes the routine pass over a waiting enemy: every enemy not destroyed is placed, in order.
+TEST_F(SpawnerTest, DestroyingDuringTheSpawnSkipsNoWaitingEnemy) {
+    struct Case {
+        const char* what;
+        float delay;
+        std::vector<size_t> destroy;
+        std::vector<size_t> placed;
+    };
+    const Case cases[] = {
+        {"the placed one", 0.3f, {0}, {0, 1, 2, 3}},
+        {"the placed one, no delays", 0, {0}, {0, 1, 2, 3}},
+        {"the placed one and a waiting one", 0.3f, {0, 2}, {0, 1, 3}},
+        {"the next one", 0.3f, {1}, {0, 2, 3}},
+        {"the last one", 0.3f, {3}, {0, 1, 2}},
+    };
+    Point(ground, {0, 0, 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        placed.clear();
+        destroyed.clear();
+        encounter.clear();
+        destroyOnFirst = c.destroy;
+        spawner->StartSpawning(Encounter({ground, ground, ground, ground}, c.delay, c.delay));
+        Frames(20, 0.1f);
+        ASSERT_EQ(encounter.size(), 4u);
+        std::vector<Character*> expected;
+        for (size_t index : c.placed)
+            expected.push_back(encounter[index]);
+        EXPECT_EQ(placed, expected);
+        EXPECT_EQ(destroyed.size(), c.destroy.size());
+        EXPECT_FALSE(spawner->IsSpawning());
+        for (const auto& enemy : spawner->Characters())
+            EXPECT_TRUE(enemy->GetSceneObject()->ActiveSelf()) << enemy->Name();
+        EXPECT_EQ(spawner->Characters().size(), 4 - c.destroy.size());
+    }
 }
 
 TEST_F(SpawnerTest, StartsAreRefusedWithoutPointsOrEncounter) {
