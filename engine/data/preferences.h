@@ -158,7 +158,10 @@ class PreferencesStore {
     bool Fail(const std::string& cause, const std::string& message);
     bool WriteFile(std::string& error, std::string& cause);
     FileRead ReadFile(const std::string& path);
-    bool MoveAside(const std::string& problem, std::string& aside);
+    int CreateTemporary(std::string& temporary);
+    // Moves the damaged file at source aside, or, given its bytes, copies it there; 0 or the
+    // negated errno value.
+    int KeepAside(const std::string& source, const std::string* copyOf, std::string& aside);
     void RemoveStaleFiles();
     void ReleaseLock();
 
@@ -170,6 +173,7 @@ class PreferencesStore {
     bool m_SaveBlocked = false;
     bool m_ReadOnly = false;
     bool m_Dirty = false;
+    bool m_ReplaceDamaged = false;  // the next save replaces the damaged file, keeping no backup
     std::string m_LastError;
     std::string m_OpenProblem;
     std::string m_LastCause;  // the failure last logged

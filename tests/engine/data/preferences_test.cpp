@@ -960,4 +960,158 @@ TEST_F(PreferencesTest, TheProcessWideStoreSavesOnceAtTheEndOfTheFrame) {
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 0u);
 }
 
+// Damaged saves the open repairs: the good entries are written back and the damaged files kept
+// aside. Each case is killed at every file call of the repair in turn (nothing after the call
+// runs, then a fresh run opens what is on the disk): every kill point must still give the good
+// entries, and every damaged file must end up kept aside.
+struct RepairCase {
+    const char* name;
+    const char* file;    // the file's bytes; null when there is none
+    const char* backup;  // the backup's bytes; null when there is none
+    PreferencesStore::OpenOutcome outcome;
+    std::vector<std::pair<std::string, int>> good;  // what a whole repair gives
+};
+void PrintTo(const RepairCase& repair, std::ostream* out) {
+    *out << repair.name;
+}
+
+constexpr const char* kLevel4WithABadEntry =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {
+        "level": {"int": 4}, "coins": {"int": 30}, "bad": {"int": "x"}}})";
+constexpr const char* kLevel2WithABadEntry =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {
+        "level": {"int": 2}, "odd": {"bool": true}}})";
+constexpr const char* kLevel3Whole =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {"level": {"int": 3}}})";
+constexpr const char* kNotJson = "level=4";
+
+const RepairCase kRepairs[] = {
+    {"DamagedFileWithoutBackup",
+     kLevel4WithABadEntry,
+     nullptr,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 4}, {"coins", 30}}},
+    {"DamagedFileAndDamagedBackup",
+     kLevel4WithABadEntry,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 4}, {"coins", 30}}},
+    {"BrokenFileAndDamagedBackup",
+     kNotJson,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 2}}},
+    {"MissingFileAndDamagedBackup",
+     nullptr,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 2}}},
+    {"DamagedFileAndWholeBackup",
+     kLevel4WithABadEntry,
+     kLevel3Whole,
+     PreferencesStore::OpenOutcome::Restored,
+     {{"level", 3}}},
+    {"BrokenFileAndBrokenBackup",
+     kNotJson,
+     "level=2",
+     PreferencesStore::OpenOutcome::MovedAside,
+     {}},
+};
+
+// Kill points over all repair cases, and those after which a fresh run lost entries.
+struct KillFigures {
+    int points = 0;
+    int lost = 0;
+};
+KillFigures& RepairKills() {
+    static KillFigures figures;
+    return figures;
+}
+
+class PreferencesRepairTest : public PreferencesTest,
+                              public testing::WithParamInterface<RepairCase> {
+  protected:
+    static void TearDownTestSuite() {
+        std::printf("preferences repair: killed at %d points, entries lost after %d\n",
+                    RepairKills().points, RepairKills().lost);
+    }
+    void PutFiles() {
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        if (GetParam().file)
+            WriteBytes(m_Path, GetParam().file);
+        if (GetParam().backup)
+            WriteBytes(m_Path.string() + ".bak", GetParam().backup);
+    }
+    static std::vector<std::pair<std::string, int>> Ints(const PreferencesStore& store) {
+        std::vector<std::pair<std::string, int>> ints;
+        for (const auto& [key, value] : store.Entries())
+            ints.emplace_back(key, std::holds_alternative<std::int32_t>(value)
+                                       ? std::get<std::int32_t>(value)
+                                       : -999);
+        return ints;
+    }
+    static std::vector<std::pair<std::string, int>> Sorted(
+        std::vector<std::pair<std::string, int>> ints) {
+        std::sort(ints.begin(), ints.end());
+        return ints;
+    }
+};
+
+TEST_P(PreferencesRepairTest, AKillAtAnyStepOfTheRepairLosesNoGoodEntry) {
+    const auto good = Sorted(GetParam().good);
+    PutFiles();
+    long callsPerOpen = 0;
+    {
+        PreferencesStore store(m_Ops);
+        m_Ops->calls = 0;
+        ASSERT_EQ(store.Open(m_Path), GetParam().outcome);
+        callsPerOpen = m_Ops->calls;
+        EXPECT_EQ(Ints(store), good);
+        EXPECT_FALSE(store.IsDirty()) << "the repair is written at once";
+    }
+    for (long call = 1; call <= callsPerOpen; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        PutFiles();
+        m_Ops->calls = 0;
+        m_Ops->crashAt = call;
+        try {
+            PreferencesStore store(m_Ops);
+            (void)store.Open(m_Path);
+        } catch (const SimulatedCrash&) {
+        }
+        m_Ops->crashAt = -1;
+        PreferencesStore next;
+        (void)next.Open(m_Path);
+        ++RepairKills().points;
+        if (Ints(next) != good)
+            ++RepairKills().lost;
+        EXPECT_EQ(Ints(next), good);
+        // A later run still finds them, and a save rotates the repaired file into the backup.
+        EXPECT_EQ(Ints(Reread()), good);
+        next.SetInt("later", 1);
+        ASSERT_TRUE(next.Save());
+        next.SetInt("later", 2);
+        ASSERT_TRUE(next.Save());
+        // Every damaged file is kept aside, whatever the saves after the repair replaced.
+        std::set<std::string> aside;
+        for (const fs::path& path : AsideFiles(m_Folder))
+            aside.insert(ReadBytes(path));
+        if (GetParam().file) {
+            EXPECT_TRUE(aside.contains(GetParam().file)) << "the damaged file was not kept";
+        }
+        if (GetParam().backup && GetParam().outcome != PreferencesStore::OpenOutcome::Restored) {
+            EXPECT_TRUE(aside.contains(GetParam().backup)) << "the damaged backup was not kept";
+        }
+        for (const fs::path& name : FilesIn(m_Folder))
+            EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
+        m_Log.Clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferencesRepairTest, testing::ValuesIn(kRepairs),
+                         [](const testing::TestParamInfo<RepairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
