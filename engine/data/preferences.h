@@ -85,8 +85,10 @@ class PreferencesStore {
                       // left: its good entries were kept and the damaged file moved aside
         SaveBlocked,  // the file could not be read or moved aside and stays where it is: saving is
                       // refused (the backup's entries are loaded when it is whole)
-        ReadOnly,  // the lock could not be taken (another process has the store open for writing):
-                   // the entries are loaded, nothing is ever written
+        ReadOnly,  // the lock could not be taken (another process has the store open for writing),
+                   // or the file is write-protected (its owner may not write it): the entries are
+                   // loaded, nothing is ever written, moved or made beside the file; OpenProblem()
+                   // says which
     };
 
     // Files larger than this are not read, and a save that would write more is refused.
@@ -103,7 +105,8 @@ class PreferencesStore {
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
     // Forgets the current entries (and the file, releasing its lock) and opens the file at path
-    // for writing: takes its lock, then loads it.
+    // for writing: takes its lock, then loads it. A file that is write-protected or not a regular
+    // file is only read: no lock is taken and nothing is made beside it.
     OpenOutcome Open(const std::filesystem::path& path);
     // Loads the file at path without the lock and without changing anything on disk; saves are
     // refused. Outcomes: Loaded, Missing, Restored, Salvaged, or SaveBlocked for a file that gave

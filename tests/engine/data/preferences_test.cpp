@@ -74,9 +74,14 @@ class FaultyFileSystem : public engine::PosixPreferencesFileSystem {
     // Every call of this kind fails (0: none).
     enum class Kind { None, Read, Write, Sync, Rename, Lock, Open } failEvery = Kind::None;
 
+    // The paths of files and folders the store asked to create.
+    std::vector<std::string> made;
+
     int Open(const std::string& path, OpenMode mode) override {
         if (int fault = Fault(Kind::Open); fault < 0)
             return fault;
+        if (mode == OpenMode::CreateNew || mode == OpenMode::Lock)
+            made.push_back(path);
         return PosixPreferencesFileSystem::Open(path, mode);
     }
     long Read(int fd, char* buffer, std::size_t size) override {
@@ -141,6 +146,7 @@ class FaultyFileSystem : public engine::PosixPreferencesFileSystem {
     int MakeFolder(const std::string& path) override {
         if (int fault = Fault(); fault < 0)
             return fault;
+        made.push_back(path);
         return PosixPreferencesFileSystem::MakeFolder(path);
     }
     int List(const std::string& folder, std::vector<std::string>& names) override {
@@ -794,10 +800,25 @@ void PrintTo(const Stranger& stranger, std::ostream* out) {
 class PreferencesStrangerTest : public PreferencesTest,
                                 public testing::WithParamInterface<Stranger> {};
 
+// Every name under the folder, links not followed.
+std::set<std::string> NamesUnder(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().string());
+    return names;
+}
+
 TEST_P(PreferencesStrangerTest, IsNeverReadEndlesslyNorReplaced) {
     GetParam().make(m_Path, m_Folder);
-    PreferencesStore store;
+    const std::set<std::string> before = NamesUnder(m_Folder);
+    PreferencesStore store(m_Ops);
     PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
+    if (!GetParam().writesThrough) {
+        // Nothing is made beside what is not a file, not even the lock (beside a link to
+        // /dev/zero that would be /dev/zero.lock).
+        EXPECT_EQ(NamesUnder(m_Folder), before);
+        EXPECT_THAT(m_Ops->made, testing::IsEmpty());
+    }
     store.SetInt("coins", 3);
     if (GetParam().writesThrough) {
         EXPECT_NE(outcome, PreferencesStore::OpenOutcome::SaveBlocked);
@@ -820,6 +841,13 @@ const Stranger kStrangers[] = {
      false},
     {"LinkToAnEndlessDevice",
      [](const fs::path& path, const fs::path&) { fs::create_symlink("/dev/zero", path); }, false},
+    {"LinkToAPipeElsewhere",
+     [](const fs::path& path, const fs::path& folder) {
+         fs::create_directory(folder / "other");
+         ASSERT_EQ(::mkfifo((folder / "other" / "pipe").c_str(), 0644), 0);
+         fs::create_symlink(folder / "other" / "pipe", path);
+     },
+     false},
     {"LinkLoop",
      [](const fs::path& path, const fs::path& folder) {
          fs::create_symlink(folder / "b", path);
@@ -1113,5 +1141,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreferencesRepairTest, testing::ValuesIn(kRepair
                          [](const testing::TestParamInfo<RepairCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A save file without its owner's write permission is one the user protected: it is read and
+// nothing is written, moved or made beside it, whatever the process may do (tests run as root,
+// who may write anywhere).
+TEST_F(PreferencesTest, AWriteProtectedFileIsOnlyRead) {
+    struct Case {
+        const char* name;
+        bool damaged;
+        fs::perms mode;
+        PreferencesStore::OpenOutcome outcome;
+    };
+    const Case cases[] = {
+        {"whole, 0444", false,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         PreferencesStore::OpenOutcome::ReadOnly},
+        {"whole, 0400", false, fs::perms::owner_read, PreferencesStore::OpenOutcome::ReadOnly},
+        {"damaged, 0444", true,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         PreferencesStore::OpenOutcome::ReadOnly},
+        {"whole, 0644", false,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::others_read,
+         PreferencesStore::OpenOutcome::Loaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        SaveInitialFile();
+        fs::remove(m_Path.string() + ".lock");
+        if (c.damaged) {
+            std::string bytes = ReadBytes(m_Path);
+            bytes.replace(bytes.find("\"int\": 12"), 9, "\"int\": 13");
+            WriteBytes(m_Path, bytes);
+        }
+        fs::permissions(m_Path, c.mode);
+        const std::string bytes = ReadBytes(m_Path);
+        const auto files = FilesIn(m_Folder);
+        m_Log.Clear();
+
+        PreferencesStore store;
+        EXPECT_EQ(store.Open(m_Path), c.outcome);
+        if (c.outcome == PreferencesStore::OpenOutcome::Loaded) {
+            EXPECT_FALSE(store.IsReadOnly());
+            EXPECT_TRUE(store.OpenProblem().empty());
+            continue;
+        }
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.OpenProblem(), "the file is write-protected");
+        ASSERT_GE(m_Log.Count(LogLevel::Warning), 1u);
+        EXPECT_THAT(m_Log.Messages(LogLevel::Warning)[0], HasSubstr("write-protected"));
+        EXPECT_EQ(m_Log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(store.GetInt("coins"), c.damaged ? 1 : 12);
+        store.SetInt("coins", 0);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.SaveIfDirty());
+        store.Close();
+        EXPECT_EQ(ReadBytes(m_Path), bytes);
+        EXPECT_EQ(fs::status(m_Path).permissions() & fs::perms::mask, c.mode);
+        EXPECT_EQ(FilesIn(m_Folder), files) << "something was made, moved or removed";
+    }
+}
+
+// Protected while the store has it open: the save refuses rather than replacing it.
+TEST_F(PreferencesTest, AFileProtectedAfterTheOpenIsNotReplaced) {
+    SaveInitialFile();
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    fs::permissions(m_Path, fs::perms::owner_read);
+    const std::string bytes = ReadBytes(m_Path);
+    store.SetInt("coins", 0);
+    EXPECT_FALSE(store.Save());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("write-protected"));
+    EXPECT_EQ(ReadBytes(m_Path), bytes);
+    EXPECT_EQ(fs::status(m_Path).permissions() & fs::perms::mask, fs::perms::owner_read);
+}
 
 }  // namespace
