@@ -205,10 +205,37 @@ bool ChecksumShaped(const std::string& text) {
 }
 
 // The checksum covers the entries as this program writes them (compact, keys sorted), so it
-// does not depend on the file's layout and a file read back checks against what it holds.
-std::string ChecksumOf(const PreferenceEntries& entries) {
-    // Keys and strings were checked to be UTF-8 when set, so the strict dump cannot throw.
-    return fmt::format("crc32:{:08x}", Crc32(EntriesJson(entries).dump()));
+// does not depend on the file's layout and a file read back checks against what it holds. The
+// size limit is on the same text.
+std::string ChecksumOfCompact(std::string_view compact) {
+    return fmt::format("crc32:{:08x}", Crc32(compact));
+}
+
+// The entries' compact text (keys and strings were checked to be UTF-8 when set or read, so the
+// strict dump cannot throw).
+std::string CompactEntries(const PreferenceEntries& entries) {
+    return EntriesJson(entries).dump();
+}
+
+// What one entry adds to the compact text: its member and the comma before the next one.
+std::int64_t CompactEntryBytes(std::string_view key, const PreferenceValue& value) {
+    PreferenceEntries one;
+    one.emplace(std::string(key), value);
+    return static_cast<std::int64_t>(CompactEntries(one).size()) - 1;
+}
+
+// The file's text: laid out for a person when that fits in the file limit, else compact (the
+// entries' limit leaves room for the members around them).
+std::string FileText(json entries, std::string_view compactEntries) {
+    json root = json::object();
+    root["format"] = kFormatName;
+    root["version"] = kFormatVersion;
+    root["checksum"] = ChecksumOfCompact(compactEntries);
+    root["entries"] = std::move(entries);
+    std::string text = root.dump(2) + "\n";
+    if (text.size() <= PreferencesStore::kMaxFileBytes)
+        return text;
+    return root.dump() + "\n";
 }
 
 PreferencesStore& GlobalStore();
@@ -290,10 +317,12 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
                     break;
                 }
         }
+        const std::string compact = CompactEntries(result.entries);
+        result.entriesBytes = compact.size();
         if (checksum != root.end()) {
             result.hasChecksum = true;
             result.checksumMatches =
-                checksum->get_ref<const std::string&>() == ChecksumOf(result.entries);
+                checksum->get_ref<const std::string&>() == ChecksumOfCompact(compact);
         }
         result.ok = true;
     } catch (const json::exception& failure) {
@@ -304,12 +333,9 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
 }
 
 std::string PreferencesText(const PreferenceEntries& entries) {
-    json root = json::object();
-    root["format"] = kFormatName;
-    root["version"] = kFormatVersion;
-    root["checksum"] = ChecksumOf(entries);
-    root["entries"] = EntriesJson(entries);
-    return root.dump(2) + "\n";
+    json entriesJson = EntriesJson(entries);
+    const std::string compact = entriesJson.dump();
+    return FileText(std::move(entriesJson), compact);
 }
 
 // ---- the store ----
@@ -332,6 +358,11 @@ std::string ProblemOf(const PreferencesParseResult& parsed) {
     if (!parsed.checksumMatches)
         problem += std::string(problem.empty() ? "" : "; ") + "the checksum does not match";
     return problem;
+}
+
+std::string TooManyEntries(const std::string& path, std::size_t bytes) {
+    return fmt::format("the entries of \"{}\" take {} bytes, more than the limit of {}", path,
+                       bytes, PreferencesStore::kMaxEntriesBytes);
 }
 
 int MakeFolders(PreferencesFileSystem& files, const std::string& folder) {
@@ -410,6 +441,8 @@ PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept
     m_OpenProblem = std::move(other.m_OpenProblem);
     m_Dirty = other.m_Dirty;
     m_ReplaceDamaged = other.m_ReplaceDamaged;
+    m_TooLargeBytes = other.m_TooLargeBytes;
+    m_SizeChange = other.m_SizeChange;
     m_LastError = std::move(other.m_LastError);
     m_LastCause = std::move(other.m_LastCause);
     m_RetryGap = other.m_RetryGap;
@@ -638,7 +671,13 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
         backupRead = ReadFile(backupPath);
         if (backupRead.outcome == FileRead::Outcome::Read) {
             parsed = ParsePreferencesText(backupRead.bytes);
-            return true;
+            if (parsed.ok && parsed.entriesBytes > kMaxEntriesBytes) {
+                backupRead.outcome = FileRead::Outcome::Failed;
+                backupRead.error = TooManyEntries(backupPath, parsed.entriesBytes);
+                parsed = PreferencesParseResult();
+            } else {
+                return true;
+            }
         }
         if (backupRead.outcome == FileRead::Outcome::Failed)
             Log::Warning(
@@ -668,6 +707,16 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
 
     OpenOutcome outcome = OpenOutcome::Missing;
     FileRead main = ReadFile(m_Target);
+    PreferencesParseResult parsed;
+    if (main.outcome == FileRead::Outcome::Read) {
+        parsed = ParsePreferencesText(main.bytes);
+        // Entries that could not be saved again are not taken: the file is treated as too large.
+        if (parsed.ok && parsed.entriesBytes > kMaxEntriesBytes) {
+            main.outcome = FileRead::Outcome::Failed;
+            main.error = TooManyEntries(m_Target, parsed.entriesBytes);
+            parsed = PreferencesParseResult();
+        }
+    }
     std::string mainProblem;  // why the file was not used as it stands
     std::string used;         // what the store took instead
     if (main.outcome == FileRead::Outcome::Failed) {
@@ -699,7 +748,6 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
             keepBackup(backup, false);
         }
     } else {
-        PreferencesParseResult parsed = ParsePreferencesText(main.bytes);
         if (parsed.Whole()) {
             m_Entries = std::move(parsed.entries);
             outcome = OpenOutcome::Loaded;
@@ -800,6 +848,8 @@ void PreferencesStore::Close() {
     m_OpenProblem.clear();
     m_Dirty = false;
     m_ReplaceDamaged = false;
+    m_TooLargeBytes = 0;
+    m_SizeChange = 0;
     m_LastError.clear();
     m_LastCause.clear();
     m_RetryGap = 0;
@@ -812,12 +862,15 @@ bool PreferencesStore::HasKey(std::string_view key) const {
 
 void PreferencesStore::DeleteKey(std::string_view key) {
     if (auto found = m_Entries.find(key); found != m_Entries.end()) {
+        if (m_TooLargeBytes > 0)
+            m_SizeChange -= CompactEntryBytes(found->first, found->second);
         m_Entries.erase(found);
         m_Dirty = true;
     }
 }
 
 void PreferencesStore::DeleteAll() {
+    m_TooLargeBytes = 0;
     m_Entries.clear();
     m_Dirty = true;
 }
@@ -833,10 +886,16 @@ bool PreferencesStore::Set(std::string_view key, PreferenceValue value) {
             key));
         return false;
     }
-    if (auto found = m_Entries.find(key); found != m_Entries.end())
+    // While the entries are too large to save, the change in their size is followed.
+    if (m_TooLargeBytes > 0)
+        m_SizeChange += CompactEntryBytes(key, value);
+    if (auto found = m_Entries.find(key); found != m_Entries.end()) {
+        if (m_TooLargeBytes > 0)
+            m_SizeChange -= CompactEntryBytes(found->first, found->second);
         found->second = std::move(value);
-    else
+    } else {
         m_Entries.emplace(std::string(key), std::move(value));
+    }
     m_Dirty = true;
     return true;
 }
@@ -890,11 +949,17 @@ bool PreferencesStore::WriteFile(std::string& error, std::string& cause) {
                                : std::move(detail);
         return false;
     };
-    const std::string text = PreferencesText(m_Entries);
-    if (text.size() > kMaxFileBytes)
+    json entries = EntriesJson(m_Entries);
+    const std::string compact = entries.dump();
+    if (compact.size() > kMaxEntriesBytes) {
+        m_TooLargeBytes = static_cast<std::int64_t>(compact.size());
+        m_SizeChange = 0;
         return failed("write", -EFBIG,
                       fmt::format("the entries take {} bytes, more than the limit of {}",
-                                  text.size(), kMaxFileBytes));
+                                  compact.size(), kMaxEntriesBytes));
+    }
+    m_TooLargeBytes = 0;
+    const std::string text = FileText(std::move(entries), compact);
     const std::string folder = FolderOf(m_Target);
     if (int made = MakeFolders(*m_Files, folder); made < 0)
         return failed("create the folder", made);
@@ -995,14 +1060,22 @@ bool PreferencesStore::Save() {
 bool PreferencesStore::SaveIfDirty() {
     if (!m_Dirty || !IsOpen())
         return true;
+    // Entries too large to save stay so until enough of them go: serializing them again to find
+    // that out would cost a whole save every time.
+    if (m_TooLargeBytes > 0 &&
+        m_TooLargeBytes + m_SizeChange > static_cast<std::int64_t>(kMaxEntriesBytes))
+        return false;
     if (m_RetryWait > 0) {
         --m_RetryWait;
         return false;
     }
     if (Save())
         return true;
-    m_RetryGap = std::min(64, std::max(1, m_RetryGap * 2));
-    m_RetryWait = m_RetryGap;
+    // Entries too large are retried once enough of them went (above), not after a wait.
+    if (m_TooLargeBytes == 0) {
+        m_RetryGap = std::min(64, std::max(1, m_RetryGap * 2));
+        m_RetryWait = m_RetryGap;
+    }
     return false;
 }
 

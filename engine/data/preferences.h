@@ -63,7 +63,8 @@ struct PreferencesParseResult {
     PreferenceEntries entries;
     std::vector<std::string> dropped;  // "entry "<key>": <reason>" for each entry left out
     bool hasChecksum = false;
-    bool checksumMatches = true;  // also true when the file has no checksum
+    bool checksumMatches = true;   // also true when the file has no checksum
+    std::size_t entriesBytes = 0;  // the size of the entries' compact text (the one size limit)
 
     // Sound, every entry read, and the checksum (if any) matches.
     bool Whole() const { return ok && dropped.empty() && checksumMatches; }
@@ -91,8 +92,14 @@ class PreferencesStore {
                    // says which
     };
 
-    // Files larger than this are not read, and a save that would write more is refused.
+    // Files larger than this are not read.
     static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+    // The one limit on what is stored: the entries' compact text (as the checksum covers it). A
+    // save of more is refused, and a file holding more is treated as too large, so a file the
+    // store wrote always loads and entries that loaded always save. The file is laid out for a
+    // person when that fits in kMaxFileBytes, else written compact; the difference between the
+    // two limits is room for the members around the entries.
+    static constexpr std::uint64_t kMaxEntriesBytes = kMaxFileBytes - 4096;
     // Damaged files kept aside; older ones are removed.
     static constexpr int kKeptCorruptFiles = 3;
 
@@ -177,6 +184,10 @@ class PreferencesStore {
     bool m_ReadOnly = false;
     bool m_Dirty = false;
     bool m_ReplaceDamaged = false;  // the next save replaces the damaged file, keeping no backup
+    // After a save refused as too large: the compact size it had, and the change since (0: no
+    // such refusal stands).
+    std::int64_t m_TooLargeBytes = 0;
+    std::int64_t m_SizeChange = 0;
     std::string m_LastError;
     std::string m_OpenProblem;
     std::string m_LastCause;  // the failure last logged

@@ -1218,4 +1218,147 @@ TEST_F(PreferencesTest, AFileProtectedAfterTheOpenIsNotReplaced) {
     EXPECT_EQ(fs::status(m_Path).permissions() & fs::perms::mask, fs::perms::owner_read);
 }
 
+// One limit on one form, the entries' compact text: entries within it always save, the file they
+// make always loads, and a file whose entries exceed it is not taken (it could not be saved back).
+class PreferencesLimitTest : public PreferencesTest {
+  protected:
+    // A thousand small entries (so the laid-out text is much longer than the compact one) and a
+    // filler text that brings the compact text to the given size.
+    static engine::PreferenceEntries EntriesOfSize(std::size_t bytes) {
+        engine::PreferenceEntries entries;
+        for (int i = 0; i < 1000; ++i)
+            entries.emplace("n" + std::to_string(1000 + i), 1);
+        entries.emplace("filler", std::string());
+        const std::size_t base = CompactBytes(entries);
+        entries["filler"] = std::string(bytes - base, 'a');
+        EXPECT_EQ(CompactBytes(entries), bytes);
+        return entries;
+    }
+    static std::size_t CompactBytes(const engine::PreferenceEntries& entries) {
+        return engine::ParsePreferencesText(engine::PreferencesText(entries)).entriesBytes;
+    }
+    static void Fill(PreferencesStore& store, const engine::PreferenceEntries& entries) {
+        for (const auto& [key, value] : entries) {
+            if (const auto* text = std::get_if<std::string>(&value))
+                store.SetString(key, *text);
+            else
+                store.SetInt(key, std::get<std::int32_t>(value));
+        }
+    }
+};
+
+TEST_F(PreferencesLimitTest, EntriesWithinTheLimitSaveAndTheirFileLoads) {
+    constexpr std::size_t kLimit = PreferencesStore::kMaxEntriesBytes;
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool saves;
+        bool laidOut;  // the file is laid out for a person
+    };
+    const Case cases[] = {
+        {"small", 100000, true, true},
+        {"at the limit", kLimit, true, false},
+        {"a byte over", kLimit + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        const engine::PreferenceEntries entries = EntriesOfSize(c.bytes);
+        PreferencesStore store;
+        store.Open(m_Path);
+        Fill(store, entries);
+        ASSERT_EQ(store.Entries(), entries);
+        EXPECT_EQ(store.Save(), c.saves);
+        if (!c.saves) {
+            EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+            EXPECT_FALSE(fs::exists(m_Path));
+            continue;
+        }
+        EXPECT_LE(fs::file_size(m_Path), PreferencesStore::kMaxFileBytes);
+        EXPECT_EQ(ReadBytes(m_Path).find("\n    \"n1000\"") != std::string::npos, c.laidOut);
+        store.Close();
+        PreferencesStore reread;
+        ASSERT_EQ(reread.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+        EXPECT_EQ(reread.Entries(), entries);
+        EXPECT_TRUE(reread.Save()) << "what loaded saves unchanged";
+    }
+}
+
+TEST_F(PreferencesLimitTest, AFileIsTakenOnlyWhenItsEntriesCouldBeSavedBack) {
+    // Written compact by hand, without a checksum: within the file limit, while the same
+    // entries laid out would not be.
+    const engine::PreferenceEntries entries = EntriesOfSize(PreferencesStore::kMaxEntriesBytes);
+    std::string compact = R"({"format":"kelm-preferences","version":1,"entries":{)";
+    for (const auto& [key, value] : entries) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            compact += "\"" + key + "\":{\"string\":\"" + *text + "\"},";
+        else
+            compact +=
+                "\"" + key + "\":{\"int\":" + std::to_string(std::get<std::int32_t>(value)) + "},";
+    }
+    compact.back() = '}';
+    compact += "}";
+    ASSERT_LE(compact.size(), PreferencesStore::kMaxFileBytes);
+    // The layout adds more than the room between the two limits.
+    engine::PreferenceEntries small = entries;
+    small.erase("filler");
+    ASSERT_GT(
+        engine::PreferencesText(small).size(),
+        CompactBytes(small) + PreferencesStore::kMaxFileBytes - PreferencesStore::kMaxEntriesBytes);
+    WriteBytes(m_Path, compact);
+    {
+        PreferencesStore store;
+        ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+        EXPECT_EQ(store.Entries(), entries);
+        EXPECT_TRUE(store.Save()) << store.LastSaveError();
+    }
+    EXPECT_EQ(Reread().Entries(), entries);
+
+    // Integers written short ("1E9") take more room as the store writes them: the same file size
+    // holds entries beyond the limit, which are not taken.
+    std::string wide = compact;
+    std::string ints;
+    for (int i = 0; i < 1000; ++i)
+        ints += "\"w" + std::to_string(1000 + i) + "\":{\"int\":1E9},";
+    wide.insert(wide.find("\"filler\""), ints);
+    wide.erase(wide.find("aaaa"), ints.size());
+    ASSERT_LE(wide.size(), PreferencesStore::kMaxFileBytes);
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    WriteBytes(m_Path, wide);
+    m_Log.Clear();
+    PreferencesStore store;
+    EXPECT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::SaveBlocked);
+    EXPECT_TRUE(store.Entries().empty());
+    ASSERT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_THAT(m_Log.Messages(LogLevel::Error)[0], HasSubstr("more than the limit"));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes(m_Path), wide);
+}
+
+// A store too large to save is not serialized again while it stays too large, and saves as soon
+// as enough of it went.
+TEST_F(PreferencesLimitTest, ATooLargeStoreIsRetriedOnlyOnceItCanFit) {
+    PreferencesStore store;
+    store.Open(m_Path);
+    Fill(store, EntriesOfSize(PreferencesStore::kMaxEntriesBytes + 10));
+    EXPECT_FALSE(store.SaveIfDirty());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+    for (int frame = 0; frame < 100; ++frame) {
+        store.SetInt("n1000", frame);  // the same size, still too large
+        store.SetString("filler",
+                        std::string(  // replaced by one a byte shorter, still too large
+                            store.GetString("filler").size() - (frame == 0 ? 1 : 0), 'a'));
+        EXPECT_FALSE(store.SaveIfDirty());
+    }
+    EXPECT_FALSE(fs::exists(m_Path));
+    // Ten bytes fewer (one "n1xxx" entry is more): it fits, and the very next frame saves it.
+    store.DeleteKey("n1999");
+    EXPECT_TRUE(store.SaveIfDirty()) << store.LastSaveError();
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(Reread().Entries(), store.Entries());
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
+}
+
 }  // namespace
