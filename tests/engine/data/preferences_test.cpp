@@ -1345,15 +1345,14 @@ TEST_F(PreferencesLimitTest, ATooLargeStoreIsRetriedOnlyOnceItCanFit) {
     Fill(store, EntriesOfSize(PreferencesStore::kMaxEntriesBytes + 10));
     EXPECT_FALSE(store.SaveIfDirty());
     EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+    // Replaced by one a byte shorter: still too large.
+    store.SetString("filler", std::string(store.GetString("filler").size() - 1, 'a'));
     for (int frame = 0; frame < 100; ++frame) {
-        store.SetInt("n1000", frame);  // the same size, still too large
-        store.SetString("filler",
-                        std::string(  // replaced by one a byte shorter, still too large
-                            store.GetString("filler").size() - (frame == 0 ? 1 : 0), 'a'));
+        store.SetInt("n1000", frame);  // a digit more at most: still too large
         EXPECT_FALSE(store.SaveIfDirty());
     }
     EXPECT_FALSE(fs::exists(m_Path));
-    // Ten bytes fewer (one "n1xxx" entry is more): it fits, and the very next frame saves it.
+    // An entry fewer (18 bytes, more than the 10 over): it fits, and the very next frame saves.
     store.DeleteKey("n1999");
     EXPECT_TRUE(store.SaveIfDirty()) << store.LastSaveError();
     EXPECT_FALSE(store.IsDirty());
