@@ -2,7 +2,8 @@
 // The key-value preferences store: 32-bit integers, floats and strings under string keys, kept in
 // memory and written to one file on an explicit Save().
 //
-// File format (UTF-8 JSON, keys sorted, two-space indent, so a person can read and edit it):
+// File format (UTF-8 JSON, keys sorted, two-space indent so a person can read and edit it; compact
+// when the indented text would pass kMaxFileBytes):
 //   {
 //     "format": "kelm-preferences",
 //     "version": 1,
@@ -29,7 +30,8 @@
 //   "<file>.lock"          holds the advisory lock of the process that has the store open for
 //                          writing (never removed: removing a lock file races with its next user)
 //   "<file>.tmp-<pid>-<n>" a save in progress (made exclusively; stale ones are removed at open)
-//   "<file>.corrupt-<UTC timestamp>" a damaged file moved aside (the newest few are kept)
+//   "<file>.corrupt-<UTC timestamp>" a damaged file or backup kept aside (the newest few are
+//                          kept)
 // Since the entries' checksum was added, every file written holds
 // "checksum": "crc32:<8 hex digits>" over the compact text of its entries; a file without one
 // still loads, a file whose checksum does not match its entries is damaged. A member of another
@@ -39,7 +41,9 @@
 // exclusively, never through a link), gets the file's permission bits, is flushed to disk; the
 // file becomes the backup, the temporary file is renamed to the file, and the folder is synced.
 // A crash leaves the old or the new file, or (between the two renames) only the backup, which
-// the next open reads.
+// the next open reads. An open that repairs damaged files keeps them aside (the one whose entries
+// it took is copied, so it stays in place) before writing the recovered entries over the file in
+// one rename, so a crash during the repair leaves the entries in the file or the backup.
 #include <cstdint>
 #include <filesystem>
 #include <map>
