@@ -108,9 +108,11 @@ inline std::string PreferencesFaults(const std::uint8_t* data, std::size_t size)
                 return "a reopened store lost a saved value (outcome " +
                        std::to_string(static_cast<int>(outcome)) + ": " + PreferencesText(now) +
                        " against " + PreferencesText(committed) + ")";
-        } else if (outcome != PreferencesStore::OpenOutcome::Salvaged) {
-            // Salvaged entries of a file failing its checksum may hold the damage itself; any
-            // other outcome holds only values some save held.
+        } else if (outcome != PreferencesStore::OpenOutcome::Salvaged &&
+                   store->OpenProblem().find("cannot be moved aside") == std::string::npos) {
+            // Salvaged entries of a file failing its checksum may hold the damage itself (also
+            // when the damaged file could not be kept aside, on a full disk, and the store is
+            // blocked); any other outcome holds only values some save held.
             for (const auto& [key, value] : now) {
                 bool seen = false;
                 for (const auto& entries : history) {

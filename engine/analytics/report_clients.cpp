@@ -1,7 +1,12 @@
 #include "engine/analytics/report_clients.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -100,6 +105,40 @@ void ReportingServices::SetAttribution(std::shared_ptr<AttributionClient> client
 
 ReportFile::ReportFile(std::filesystem::path path) : m_Path(std::move(path)) {}
 
+std::string ReportFile::AppendLine(std::string_view line) {
+    int fd;
+    do {
+        fd = ::open(m_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return "cannot open the report file " + m_Path.string() + ": " + std::strerror(errno);
+    std::string error;
+    // A line that does not go in whole is cut back off, so the next report starts a line of its
+    // own instead of being glued to a piece of this one.
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        error = "cannot examine the report file " + m_Path.string() + ": " + std::strerror(errno);
+    } else {
+        size_t written = 0;
+        while (written < line.size()) {
+            ssize_t count = ::write(fd, line.data() + written, line.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                error = "cannot write to the report file " + m_Path.string() + ": " +
+                        std::strerror(count < 0 ? errno : EIO);
+                break;
+            }
+            written += static_cast<size_t>(count);
+        }
+        if (!error.empty() && written > 0 && ::ftruncate(fd, before.st_size) != 0)
+            error += "; a part of the line is left in it";
+    }
+    if (::close(fd) != 0 && error.empty())
+        error = "cannot write to the report file " + m_Path.string() + ": " + std::strerror(errno);
+    return error;
+}
+
 void ReportFile::Append(std::string_view client, std::string_view kind,
                         const ReportFields& fields) {
     std::string line = "{\"time\":" + JsonFloat(Time::UnscaledTime()) +
@@ -112,13 +151,7 @@ void ReportFile::Append(std::string_view client, std::string_view kind,
     }
     line += "}}\n";
 
-    std::ofstream out(m_Path, std::ios::binary | std::ios::app);
-    std::string error;
-    if (!out) {
-        error = "cannot open the report file " + m_Path.string();
-    } else if (!out.write(line.data(), static_cast<std::streamsize>(line.size())).flush()) {
-        error = "cannot write to the report file " + m_Path.string();
-    }
+    const std::string error = AppendLine(line);
     if (!error.empty()) {
         if (error != m_LastError)
             Log::Warning("Reports: " + error + "; reports are dropped.");

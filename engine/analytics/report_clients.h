@@ -70,9 +70,10 @@ struct ReportClientSettings {
 using ReportValue = std::variant<std::string, int, float>;
 using ReportFields = std::vector<std::pair<std::string, ReportValue>>;
 
-// An append-only file of JSON lines, one a report. Each line is written and flushed whole; a file
-// that cannot be opened or written is logged once per cause and the report is dropped (a report
-// is never worth stopping the game for).
+// An append-only file of JSON lines, one a report. Each line is written whole or not at all: a
+// write that stops part-way (a full disk) is cut back to where the line began. A file that cannot
+// be opened or written is logged once per cause and the report is dropped (a report is never
+// worth stopping the game for).
 class ReportFile {
   public:
     explicit ReportFile(std::filesystem::path path);
@@ -85,6 +86,9 @@ class ReportFile {
     int Written() const { return m_Written; }
 
   private:
+    // Appends the line; the error, or empty.
+    std::string AppendLine(std::string_view line);
+
     std::filesystem::path m_Path;
     std::string m_LastError;
     int m_Written = 0;

@@ -205,10 +205,37 @@ bool ChecksumShaped(const std::string& text) {
 }
 
 // The checksum covers the entries as this program writes them (compact, keys sorted), so it
-// does not depend on the file's layout and a file read back checks against what it holds.
-std::string ChecksumOf(const PreferenceEntries& entries) {
-    // Keys and strings were checked to be UTF-8 when set, so the strict dump cannot throw.
-    return fmt::format("crc32:{:08x}", Crc32(EntriesJson(entries).dump()));
+// does not depend on the file's layout and a file read back checks against what it holds. The
+// size limit is on the same text.
+std::string ChecksumOfCompact(std::string_view compact) {
+    return fmt::format("crc32:{:08x}", Crc32(compact));
+}
+
+// The entries' compact text (keys and strings were checked to be UTF-8 when set or read, so the
+// strict dump cannot throw).
+std::string CompactEntries(const PreferenceEntries& entries) {
+    return EntriesJson(entries).dump();
+}
+
+// What one entry adds to the compact text: its member and the comma before the next one.
+std::int64_t CompactEntryBytes(std::string_view key, const PreferenceValue& value) {
+    PreferenceEntries one;
+    one.emplace(std::string(key), value);
+    return static_cast<std::int64_t>(CompactEntries(one).size()) - 1;
+}
+
+// The file's text: laid out for a person when that fits in the file limit, else compact (the
+// entries' limit leaves room for the members around them).
+std::string FileText(json entries, std::string_view compactEntries) {
+    json root = json::object();
+    root["format"] = kFormatName;
+    root["version"] = kFormatVersion;
+    root["checksum"] = ChecksumOfCompact(compactEntries);
+    root["entries"] = std::move(entries);
+    std::string text = root.dump(2) + "\n";
+    if (text.size() <= PreferencesStore::kMaxFileBytes)
+        return text;
+    return root.dump() + "\n";
 }
 
 PreferencesStore& GlobalStore();
@@ -290,10 +317,12 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
                     break;
                 }
         }
+        const std::string compact = CompactEntries(result.entries);
+        result.entriesBytes = compact.size();
         if (checksum != root.end()) {
             result.hasChecksum = true;
             result.checksumMatches =
-                checksum->get_ref<const std::string&>() == ChecksumOf(result.entries);
+                checksum->get_ref<const std::string&>() == ChecksumOfCompact(compact);
         }
         result.ok = true;
     } catch (const json::exception& failure) {
@@ -304,12 +333,9 @@ PreferencesParseResult ParsePreferencesText(std::string_view text) {
 }
 
 std::string PreferencesText(const PreferenceEntries& entries) {
-    json root = json::object();
-    root["format"] = kFormatName;
-    root["version"] = kFormatVersion;
-    root["checksum"] = ChecksumOf(entries);
-    root["entries"] = EntriesJson(entries);
-    return root.dump(2) + "\n";
+    json entriesJson = EntriesJson(entries);
+    const std::string compact = entriesJson.dump();
+    return FileText(std::move(entriesJson), compact);
 }
 
 // ---- the store ----
@@ -332,6 +358,11 @@ std::string ProblemOf(const PreferencesParseResult& parsed) {
     if (!parsed.checksumMatches)
         problem += std::string(problem.empty() ? "" : "; ") + "the checksum does not match";
     return problem;
+}
+
+std::string TooManyEntries(const std::string& path, std::size_t bytes) {
+    return fmt::format("the entries of \"{}\" take {} bytes, more than the limit of {}", path,
+                       bytes, PreferencesStore::kMaxEntriesBytes);
 }
 
 int MakeFolders(PreferencesFileSystem& files, const std::string& folder) {
@@ -409,6 +440,9 @@ PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept
     m_ReadOnly = other.m_ReadOnly;
     m_OpenProblem = std::move(other.m_OpenProblem);
     m_Dirty = other.m_Dirty;
+    m_ReplaceDamaged = other.m_ReplaceDamaged;
+    m_TooLargeBytes = other.m_TooLargeBytes;
+    m_SizeChange = other.m_SizeChange;
     m_LastError = std::move(other.m_LastError);
     m_LastCause = std::move(other.m_LastCause);
     m_RetryGap = other.m_RetryGap;
@@ -474,7 +508,18 @@ PreferencesStore::FileRead PreferencesStore::ReadFile(const std::string& path) {
     return result;
 }
 
-bool PreferencesStore::MoveAside(const std::string& problem, std::string& aside) {
+int PreferencesStore::CreateTemporary(std::string& temporary) {
+    int fd = -EEXIST;
+    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
+        temporary = fmt::format("{}.tmp-{}-{}", m_Target, static_cast<long>(::getpid()),
+                                g_TemporaryCounter.fetch_add(1));
+        fd = m_Files->Open(temporary, PreferencesFileSystem::OpenMode::CreateNew);
+    }
+    return fd;
+}
+
+int PreferencesStore::KeepAside(const std::string& source, const std::string* copyOf,
+                                std::string& aside) {
     // Names sort oldest first: the stamp, then a number past any already used with it.
     const std::string folder = FolderOf(m_Target);
     const std::string prefix = NameOf(m_Target) + ".corrupt-";
@@ -491,17 +536,31 @@ bool PreferencesStore::MoveAside(const std::string& problem, std::string& aside)
     aside = used < 0 ? m_Target + ".corrupt-" + stamp
                      : fmt::format("{}.corrupt-{}-{:03}", m_Target, stamp, used + 1);
     PreferencesFileSystem::Status status;
-    int moved =
-        m_Files->LinkStatus(aside, status) != -ENOENT ? -EEXIST : m_Files->Rename(m_Target, aside);
-    if (moved < 0) {
-        m_SaveBlocked = true;
-        m_OpenProblem = "it is damaged and cannot be moved aside";
-        Log::Error(fmt::format(
-            "Preferences: the file \"{}\" failed to load ({}) and could not be moved aside ({}); "
-            "the store will not save over it.",
-            m_Path.string(), problem, ErrorText(moved)));
-        return false;
+    if (m_Files->LinkStatus(aside, status) != -ENOENT)
+        return -EEXIST;
+    if (copyOf == nullptr) {
+        if (int moved = m_Files->Rename(source, aside); moved < 0)
+            return moved;
+    } else {
+        // A copy, made whole under a temporary name first: the source stays where the next open
+        // reads it until what replaces it is on disk.
+        std::string temporary;
+        int fd = CreateTemporary(temporary);
+        if (fd < 0)
+            return fd;
+        int code = WriteAll(*m_Files, fd, *copyOf);
+        if (code == 0)
+            code = m_Files->Sync(fd);
+        if (int closed = m_Files->Close(fd); code == 0)
+            code = closed;
+        if (code == 0)
+            code = m_Files->Rename(temporary, aside);
+        if (code < 0) {
+            (void)m_Files->Remove(temporary);
+            return code;
+        }
     }
+    // The name aside is made durable before anything replaces the source.
     if (int fd = m_Files->Open(folder, PreferencesFileSystem::OpenMode::Folder); fd >= 0) {
         (void)m_Files->Sync(fd);
         (void)m_Files->Close(fd);
@@ -516,7 +575,7 @@ bool PreferencesStore::MoveAside(const std::string& problem, std::string& aside)
         for (size_t i = 0; i + kKeptCorruptFiles < kept.size(); ++i)
             (void)m_Files->Remove(folder + "/" + kept[i]);
     }
-    return true;
+    return 0;
 }
 
 void PreferencesStore::RemoveStaleFiles() {
@@ -555,8 +614,23 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
         return OpenOutcome::SaveBlocked;
     }
 
+    // What stands at the target decides whether anything may be made beside it: nothing is made
+    // beside a folder or a device (a link to /dev/zero must not create /dev/zero.lock), and a file
+    // without its owner's write permission is one the user protected: it is only read.
+    PreferencesFileSystem::Status target;
+    const int examined = m_Files->LinkStatus(m_Target, target);
+    const bool notAFile = examined == 0 && target.kind != PreferencesFileSystem::Kind::Regular;
+    const bool protectedFile = examined == 0 && !notAFile && (target.mode & 0200) == 0;
     bool lockedOut = false;
-    if (writable) {
+    if (writable && protectedFile) {
+        lockedOut = true;
+        m_ReadOnly = true;
+        m_OpenProblem = "the file is write-protected";
+        Log::Warning(
+            fmt::format("Preferences: \"{}\" is write-protected (mode {:04o}); the store reads "
+                        "it and will not save.",
+                        path.string(), target.mode));
+    } else if (writable && !notAFile) {
         const std::string lockPath = m_Target + ".lock";
         int fd = MakeFolders(*m_Files, FolderOf(m_Target));
         if (fd >= 0)
@@ -587,19 +661,27 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
                                 lockPath, ErrorText(locked)));
         }
     }
-    const bool canChange = writable && !lockedOut;
+    const bool canChange = writable && !lockedOut && !notAFile;
     if (canChange)
         RemoveStaleFiles();
 
     const std::string backupPath = m_Target + ".bak";
+    FileRead backupRead;
     auto readBackup = [&](PreferencesParseResult& parsed) {
-        FileRead backup = ReadFile(backupPath);
-        if (backup.outcome == FileRead::Outcome::Read) {
-            parsed = ParsePreferencesText(backup.bytes);
-            return true;
+        backupRead = ReadFile(backupPath);
+        if (backupRead.outcome == FileRead::Outcome::Read) {
+            parsed = ParsePreferencesText(backupRead.bytes);
+            if (parsed.ok && parsed.entriesBytes > kMaxEntriesBytes) {
+                backupRead.outcome = FileRead::Outcome::Failed;
+                backupRead.error = TooManyEntries(backupPath, parsed.entriesBytes);
+                parsed = PreferencesParseResult();
+            } else {
+                return true;
+            }
         }
-        if (backup.outcome == FileRead::Outcome::Failed)
-            Log::Warning(fmt::format("Preferences: the backup cannot be used: {}.", backup.error));
+        if (backupRead.outcome == FileRead::Outcome::Failed)
+            Log::Warning(
+                fmt::format("Preferences: the backup cannot be used: {}.", backupRead.error));
         return false;
     };
     auto warnDropped = [&](const PreferencesParseResult& parsed, const std::string& file) {
@@ -608,8 +690,35 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
                 fmt::format("Preferences: \"{}\": {}; the entry was dropped.", file, dropped));
     };
 
+    // The damaged files to keep aside, in order: those whose entries the store did not take are
+    // moved, the one it took them from is copied (it stays in place until its entries are
+    // written back over it or beside it), so at every moment the good entries are in the file or
+    // the backup.
+    struct Damaged {
+        const std::string* path;
+        const std::string* copyOf;  // null: moved
+    };
+    std::vector<Damaged> damaged;
+    auto keepBackup = [&](const PreferencesParseResult& parsed, bool source) {
+        if (backupRead.outcome == FileRead::Outcome::Read && !parsed.Whole())
+            damaged.push_back(
+                {&backupPath, source && !m_Entries.empty() ? &backupRead.bytes : nullptr});
+    };
+
     OpenOutcome outcome = OpenOutcome::Missing;
     FileRead main = ReadFile(m_Target);
+    PreferencesParseResult parsed;
+    if (main.outcome == FileRead::Outcome::Read) {
+        parsed = ParsePreferencesText(main.bytes);
+        // Entries that could not be saved again are not taken: the file is treated as too large.
+        if (parsed.ok && parsed.entriesBytes > kMaxEntriesBytes) {
+            main.outcome = FileRead::Outcome::Failed;
+            main.error = TooManyEntries(m_Target, parsed.entriesBytes);
+            parsed = PreferencesParseResult();
+        }
+    }
+    std::string mainProblem;  // why the file was not used as it stands
+    std::string used;         // what the store took instead
     if (main.outcome == FileRead::Outcome::Failed) {
         // Its contents are unknown, so nothing may replace it.
         m_SaveBlocked = true;
@@ -629,27 +738,24 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
             m_Entries = std::move(backup.entries);
             outcome = backup.Whole() ? OpenOutcome::Restored : OpenOutcome::Salvaged;
             warnDropped(backup, backupPath);
-            Log::Warning(fmt::format(
-                "Preferences: the file \"{}\" is missing; the backup \"{}\" "
-                "was loaded{}.",
-                m_Path.string(), backupPath, backup.Whole() ? "" : " (" + ProblemOf(backup) + ")"));
+            used = fmt::format("the backup \"{}\" was loaded{}", backupPath,
+                               backup.Whole() ? "" : " (" + ProblemOf(backup) + ")");
             m_Dirty = canChange;
-        } else if (backup.ok == false && !backup.error.empty()) {
-            Log::Warning(
-                fmt::format("Preferences: the file \"{}\" is missing and the backup "
-                            "\"{}\" is broken ({}); the store starts empty.",
-                            m_Path.string(), backupPath, backup.error));
+            keepBackup(backup, true);
+        } else if (backupRead.outcome == FileRead::Outcome::Read) {
+            used = fmt::format("the backup \"{}\" is broken ({}); the store starts empty",
+                               backupPath, backup.error);
+            keepBackup(backup, false);
         }
     } else {
-        PreferencesParseResult parsed = ParsePreferencesText(main.bytes);
         if (parsed.Whole()) {
             m_Entries = std::move(parsed.entries);
             outcome = OpenOutcome::Loaded;
         } else {
-            const std::string problem = ProblemOf(parsed);
+            mainProblem = ProblemOf(parsed);
             PreferencesParseResult backup;
             const bool hasBackup = readBackup(backup);
-            std::string used;
+            bool fromMain = false;
             if (hasBackup && backup.Whole()) {
                 m_Entries = std::move(backup.entries);
                 outcome = OpenOutcome::Restored;
@@ -658,11 +764,13 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
                 warnDropped(parsed, m_Path.string());
                 m_Entries = std::move(parsed.entries);
                 outcome = OpenOutcome::Salvaged;
+                fromMain = true;
                 used = fmt::format("its {} good entr{} were kept{}", m_Entries.size(),
                                    m_Entries.size() == 1 ? "y" : "ies",
                                    parsed.checksumMatches ? ""
                                                           : " (with the checksum wrong, a kept "
                                                             "value may be damaged)");
+                keepBackup(backup, false);
             } else if (hasBackup && backup.ok) {
                 warnDropped(backup, backupPath);
                 m_Entries = std::move(backup.entries);
@@ -672,32 +780,61 @@ PreferencesStore::OpenOutcome PreferencesStore::OpenWith(const std::filesystem::
                 outcome = OpenOutcome::MovedAside;
                 used = "the store starts empty";
             }
-            std::string aside;
-            if (canChange) {
-                if (MoveAside(problem, aside)) {
-                    Log::Warning(
-                        fmt::format("Preferences: the file \"{}\" failed to load ({}); "
-                                    "it was moved to \"{}\" and {}.",
-                                    m_Path.string(), problem, aside, used));
-                    // What was recovered exists only in memory now: write it back at once, so a
-                    // crash before the first save does not lose it with the moved file.
-                    if (!m_Entries.empty()) {
-                        m_Dirty = true;
-                        (void)Save();
-                    }
-                } else {
-                    outcome = OpenOutcome::SaveBlocked;
-                }
-            } else {
-                Log::Warning(fmt::format("Preferences: the file \"{}\" failed to load ({}); {}.",
-                                         m_Path.string(), problem, used));
-                if (outcome == OpenOutcome::MovedAside)
-                    outcome = OpenOutcome::SaveBlocked;
-            }
+            damaged.push_back({&m_Target, fromMain && !m_Entries.empty() ? &main.bytes : nullptr});
+            if (!fromMain)
+                keepBackup(backup, true);
         }
     }
-    if (lockedOut)
-        return OpenOutcome::ReadOnly;
+
+    if (!canChange) {
+        if (!mainProblem.empty())
+            Log::Warning(fmt::format("Preferences: the file \"{}\" failed to load ({}); {}.",
+                                     m_Path.string(), mainProblem, used));
+        else if (!used.empty())
+            Log::Warning(
+                fmt::format("Preferences: the file \"{}\" is missing; {}.", m_Path.string(), used));
+        if (outcome == OpenOutcome::MovedAside)
+            outcome = OpenOutcome::SaveBlocked;
+        return lockedOut ? OpenOutcome::ReadOnly : outcome;
+    }
+
+    std::string mainAside;
+    std::string backupAside;
+    for (const Damaged& file : damaged) {
+        const bool isMain = file.path == &m_Target;
+        std::string& aside = isMain ? mainAside : backupAside;
+        if (int kept = KeepAside(*file.path, file.copyOf, aside); kept < 0) {
+            // Replacing it now would lose it: nothing is written until it can be kept.
+            m_SaveBlocked = true;
+            m_Dirty = false;
+            m_OpenProblem = isMain ? "it is damaged and cannot be moved aside"
+                                   : "its backup is damaged and cannot be moved aside";
+            Log::Error(fmt::format(
+                "Preferences: the {} \"{}\" failed to load ({}) and could not be moved aside "
+                "({}); the store will not save over it.",
+                isMain ? "file" : "backup", isMain ? m_Path.string() : backupPath,
+                isMain ? mainProblem : std::string("it is damaged"), ErrorText(kept)));
+            return OpenOutcome::SaveBlocked;
+        }
+    }
+    if (!mainProblem.empty())
+        Log::Warning(fmt::format(
+            "Preferences: the file \"{}\" failed to load ({}); it was kept aside as \"{}\" and "
+            "{}.",
+            m_Path.string(), mainProblem, mainAside, used));
+    else if (!used.empty())
+        Log::Warning(
+            fmt::format("Preferences: the file \"{}\" is missing; {}.", m_Path.string(), used));
+    if (!backupAside.empty())
+        Log::Warning(fmt::format("Preferences: the damaged backup \"{}\" was kept aside as \"{}\".",
+                                 backupPath, backupAside));
+    if (!damaged.empty() && !m_Entries.empty()) {
+        // What was recovered exists only in memory and in the copy aside: write it back at once,
+        // over the damaged file rather than into the backup.
+        m_Dirty = true;
+        m_ReplaceDamaged = true;
+        (void)Save();
+    }
     return outcome;
 }
 
@@ -710,6 +847,9 @@ void PreferencesStore::Close() {
     m_ReadOnly = false;
     m_OpenProblem.clear();
     m_Dirty = false;
+    m_ReplaceDamaged = false;
+    m_TooLargeBytes = 0;
+    m_SizeChange = 0;
     m_LastError.clear();
     m_LastCause.clear();
     m_RetryGap = 0;
@@ -722,12 +862,15 @@ bool PreferencesStore::HasKey(std::string_view key) const {
 
 void PreferencesStore::DeleteKey(std::string_view key) {
     if (auto found = m_Entries.find(key); found != m_Entries.end()) {
+        if (m_TooLargeBytes > 0)
+            m_SizeChange -= CompactEntryBytes(found->first, found->second);
         m_Entries.erase(found);
         m_Dirty = true;
     }
 }
 
 void PreferencesStore::DeleteAll() {
+    m_TooLargeBytes = 0;
     m_Entries.clear();
     m_Dirty = true;
 }
@@ -743,10 +886,16 @@ bool PreferencesStore::Set(std::string_view key, PreferenceValue value) {
             key));
         return false;
     }
-    if (auto found = m_Entries.find(key); found != m_Entries.end())
+    // While the entries are too large to save, the change in their size is followed.
+    if (m_TooLargeBytes > 0)
+        m_SizeChange += CompactEntryBytes(key, value);
+    if (auto found = m_Entries.find(key); found != m_Entries.end()) {
+        if (m_TooLargeBytes > 0)
+            m_SizeChange -= CompactEntryBytes(found->first, found->second);
         found->second = std::move(value);
-    else
+    } else {
         m_Entries.emplace(std::string(key), std::move(value));
+    }
     m_Dirty = true;
     return true;
 }
@@ -800,11 +949,17 @@ bool PreferencesStore::WriteFile(std::string& error, std::string& cause) {
                                : std::move(detail);
         return false;
     };
-    const std::string text = PreferencesText(m_Entries);
-    if (text.size() > kMaxFileBytes)
+    json entries = EntriesJson(m_Entries);
+    const std::string compact = entries.dump();
+    if (compact.size() > kMaxEntriesBytes) {
+        m_TooLargeBytes = static_cast<std::int64_t>(compact.size());
+        m_SizeChange = 0;
         return failed("write", -EFBIG,
                       fmt::format("the entries take {} bytes, more than the limit of {}",
-                                  text.size(), kMaxFileBytes));
+                                  compact.size(), kMaxEntriesBytes));
+    }
+    m_TooLargeBytes = 0;
+    const std::string text = FileText(std::move(entries), compact);
     const std::string folder = FolderOf(m_Target);
     if (int made = MakeFolders(*m_Files, folder); made < 0)
         return failed("create the folder", made);
@@ -820,13 +975,12 @@ bool PreferencesStore::WriteFile(std::string& error, std::string& cause) {
         return failed("replace the file", -EEXIST,
                       fmt::format("\"{}\" is not a regular file", m_Target));
 
+    if (exists && (current.mode & 0200) == 0)
+        return failed("replace the file", -EACCES,
+                      fmt::format("\"{}\" is write-protected", m_Target));
+
     std::string temporary;
-    int fd = -EEXIST;
-    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
-        temporary = fmt::format("{}.tmp-{}-{}", m_Target, static_cast<long>(::getpid()),
-                                g_TemporaryCounter.fetch_add(1));
-        fd = m_Files->Open(temporary, PreferencesFileSystem::OpenMode::CreateNew);
-    }
+    int fd = CreateTemporary(temporary);
     if (fd < 0)
         return failed("create a temporary file", fd);
     auto abandon = [&](std::string_view step, int code, bool open) {
@@ -847,13 +1001,14 @@ bool PreferencesStore::WriteFile(std::string& error, std::string& cause) {
         return abandon("close", code, false);
 
     const std::string backup = m_Target + ".bak";
-    if (exists) {
+    // A damaged file (kept aside already) is replaced, not made the backup.
+    if (exists && !m_ReplaceDamaged) {
         if (int code = m_Files->Rename(m_Target, backup); code < 0)
             return abandon("keep the backup", code, false);
     }
     if (int code = m_Files->Rename(temporary, m_Target); code < 0) {
         // Put the previous file back where readers look first; the backup would do as well.
-        if (exists)
+        if (exists && !m_ReplaceDamaged)
             (void)m_Files->Rename(backup, m_Target);
         return abandon("rename", code, false);
     }
@@ -894,6 +1049,7 @@ bool PreferencesStore::Save() {
     if (!m_LastCause.empty())
         Log::Info(fmt::format("Preferences: saving \"{}\" works again.", m_Path.string()));
     m_Dirty = false;
+    m_ReplaceDamaged = false;
     m_LastError.clear();
     m_LastCause.clear();
     m_RetryGap = 0;
@@ -904,14 +1060,22 @@ bool PreferencesStore::Save() {
 bool PreferencesStore::SaveIfDirty() {
     if (!m_Dirty || !IsOpen())
         return true;
+    // Entries too large to save stay so until enough of them go: serializing them again to find
+    // that out would cost a whole save every time.
+    if (m_TooLargeBytes > 0 &&
+        m_TooLargeBytes + m_SizeChange > static_cast<std::int64_t>(kMaxEntriesBytes))
+        return false;
     if (m_RetryWait > 0) {
         --m_RetryWait;
         return false;
     }
     if (Save())
         return true;
-    m_RetryGap = std::min(64, std::max(1, m_RetryGap * 2));
-    m_RetryWait = m_RetryGap;
+    // Entries too large are retried once enough of them went (above), not after a wait.
+    if (m_TooLargeBytes == 0) {
+        m_RetryGap = std::min(64, std::max(1, m_RetryGap * 2));
+        m_RetryWait = m_RetryGap;
+    }
     return false;
 }
 

@@ -2,7 +2,8 @@
 // The key-value preferences store: 32-bit integers, floats and strings under string keys, kept in
 // memory and written to one file on an explicit Save().
 //
-// File format (UTF-8 JSON, keys sorted, two-space indent, so a person can read and edit it):
+// File format (UTF-8 JSON, keys sorted, two-space indent so a person can read and edit it; compact
+// when the indented text would pass kMaxFileBytes):
 //   {
 //     "format": "kelm-preferences",
 //     "version": 1,
@@ -29,7 +30,8 @@
 //   "<file>.lock"          holds the advisory lock of the process that has the store open for
 //                          writing (never removed: removing a lock file races with its next user)
 //   "<file>.tmp-<pid>-<n>" a save in progress (made exclusively; stale ones are removed at open)
-//   "<file>.corrupt-<UTC timestamp>" a damaged file moved aside (the newest few are kept)
+//   "<file>.corrupt-<UTC timestamp>" a damaged file or backup kept aside (the newest few are
+//                          kept)
 // Since the entries' checksum was added, every file written holds
 // "checksum": "crc32:<8 hex digits>" over the compact text of its entries; a file without one
 // still loads, a file whose checksum does not match its entries is damaged. A member of another
@@ -39,7 +41,9 @@
 // exclusively, never through a link), gets the file's permission bits, is flushed to disk; the
 // file becomes the backup, the temporary file is renamed to the file, and the folder is synced.
 // A crash leaves the old or the new file, or (between the two renames) only the backup, which
-// the next open reads.
+// the next open reads. An open that repairs damaged files keeps them aside (the one whose entries
+// it took is copied, so it stays in place) before writing the recovered entries over the file in
+// one rename, so a crash during the repair leaves the entries in the file or the backup.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -63,7 +67,8 @@ struct PreferencesParseResult {
     PreferenceEntries entries;
     std::vector<std::string> dropped;  // "entry "<key>": <reason>" for each entry left out
     bool hasChecksum = false;
-    bool checksumMatches = true;  // also true when the file has no checksum
+    bool checksumMatches = true;   // also true when the file has no checksum
+    std::size_t entriesBytes = 0;  // the size of the entries' compact text (the one size limit)
 
     // Sound, every entry read, and the checksum (if any) matches.
     bool Whole() const { return ok && dropped.empty() && checksumMatches; }
@@ -85,12 +90,20 @@ class PreferencesStore {
                       // left: its good entries were kept and the damaged file moved aside
         SaveBlocked,  // the file could not be read or moved aside and stays where it is: saving is
                       // refused (the backup's entries are loaded when it is whole)
-        ReadOnly,  // the lock could not be taken (another process has the store open for writing):
-                   // the entries are loaded, nothing is ever written
+        ReadOnly,  // the lock could not be taken (another process has the store open for writing),
+                   // or the file is write-protected (its owner may not write it): the entries are
+                   // loaded, nothing is ever written, moved or made beside the file; OpenProblem()
+                   // says which
     };
 
-    // Files larger than this are not read, and a save that would write more is refused.
+    // Files larger than this are not read.
     static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+    // The one limit on what is stored: the entries' compact text (as the checksum covers it). A
+    // save of more is refused, and a file holding more is treated as too large, so a file the
+    // store wrote always loads and entries that loaded always save. The file is laid out for a
+    // person when that fits in kMaxFileBytes, else written compact; the difference between the
+    // two limits is room for the members around the entries.
+    static constexpr std::uint64_t kMaxEntriesBytes = kMaxFileBytes - 4096;
     // Damaged files kept aside; older ones are removed.
     static constexpr int kKeptCorruptFiles = 3;
 
@@ -103,7 +116,8 @@ class PreferencesStore {
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
     // Forgets the current entries (and the file, releasing its lock) and opens the file at path
-    // for writing: takes its lock, then loads it.
+    // for writing: takes its lock, then loads it. A file that is write-protected or not a regular
+    // file is only read: no lock is taken and nothing is made beside it.
     OpenOutcome Open(const std::filesystem::path& path);
     // Loads the file at path without the lock and without changing anything on disk; saves are
     // refused. Outcomes: Loaded, Missing, Restored, Salvaged, or SaveBlocked for a file that gave
@@ -158,7 +172,10 @@ class PreferencesStore {
     bool Fail(const std::string& cause, const std::string& message);
     bool WriteFile(std::string& error, std::string& cause);
     FileRead ReadFile(const std::string& path);
-    bool MoveAside(const std::string& problem, std::string& aside);
+    int CreateTemporary(std::string& temporary);
+    // Moves the damaged file at source aside, or, given its bytes, copies it there; 0 or the
+    // negated errno value.
+    int KeepAside(const std::string& source, const std::string* copyOf, std::string& aside);
     void RemoveStaleFiles();
     void ReleaseLock();
 
@@ -170,6 +187,11 @@ class PreferencesStore {
     bool m_SaveBlocked = false;
     bool m_ReadOnly = false;
     bool m_Dirty = false;
+    bool m_ReplaceDamaged = false;  // the next save replaces the damaged file, keeping no backup
+    // After a save refused as too large: the compact size it had, and the change since (0: no
+    // such refusal stands).
+    std::int64_t m_TooLargeBytes = 0;
+    std::int64_t m_SizeChange = 0;
     std::string m_LastError;
     std::string m_OpenProblem;
     std::string m_LastCause;  // the failure last logged

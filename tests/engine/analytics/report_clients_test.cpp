@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,51 @@ TEST_F(ReportClientsTest, InstalledClientsAreProcessWideAndResetToDropping) {
     engine::ReportingServices::Analytics().AddDesignEvent("OpenShop");
     engine::ReportingServices::Attribution().TrackEvent(engine::AttributionEvent("OpenShop"));
     EXPECT_EQ(m_File->Written(), 1);
+}
+
+// The report file may grow only so far, as on a nearly full disk: a write past the limit stops
+// part-way and the next one fails (the signal such writes raise is ignored meanwhile).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_Signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_Before);
+        rlimit limit = m_Before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_Before);
+        std::signal(SIGXFSZ, m_Signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_Before{};
+    void (*m_Signal)(int) = SIG_DFL;
+};
+
+TEST_F(ReportClientsTest, AReportThatDoesNotFitLeavesNoPieceOfItsLine) {
+    FileAttributionClient attribution(m_File);
+    attribution.TrackEvent(engine::AttributionEvent("Start 001"));
+    const auto size = std::filesystem::file_size(m_File->Path());
+    {
+        FileSizeLimit full(size + 10);
+        attribution.TrackEvent(engine::AttributionEvent("Complete 001"));  // 10 bytes go in
+        attribution.TrackEvent(engine::AttributionEvent("Failed 002"));    // none do
+        EXPECT_EQ(std::filesystem::file_size(m_File->Path()), size);
+    }
+    attribution.TrackEvent(engine::AttributionEvent("Start 002"));
+    EXPECT_EQ(
+        Lines(),
+        (std::vector<std::string>{
+            R"({"time":0,"client":"attribution","kind":"event","fields":{"token":"Start 001"}})",
+            R"({"time":0,"client":"attribution","kind":"event","fields":{"token":"Start 002"}})",
+        }));
+    EXPECT_EQ(m_File->Written(), 2);
+    ASSERT_EQ(m_Log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_NE(m_Log.Messages(engine::LogLevel::Warning)[0].find("cannot write"), std::string::npos);
 }
 
 }  // namespace

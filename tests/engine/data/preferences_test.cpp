@@ -74,9 +74,14 @@ class FaultyFileSystem : public engine::PosixPreferencesFileSystem {
     // Every call of this kind fails (0: none).
     enum class Kind { None, Read, Write, Sync, Rename, Lock, Open } failEvery = Kind::None;
 
+    // The paths of files and folders the store asked to create.
+    std::vector<std::string> made;
+
     int Open(const std::string& path, OpenMode mode) override {
         if (int fault = Fault(Kind::Open); fault < 0)
             return fault;
+        if (mode == OpenMode::CreateNew || mode == OpenMode::Lock)
+            made.push_back(path);
         return PosixPreferencesFileSystem::Open(path, mode);
     }
     long Read(int fd, char* buffer, std::size_t size) override {
@@ -141,6 +146,7 @@ class FaultyFileSystem : public engine::PosixPreferencesFileSystem {
     int MakeFolder(const std::string& path) override {
         if (int fault = Fault(); fault < 0)
             return fault;
+        made.push_back(path);
         return PosixPreferencesFileSystem::MakeFolder(path);
     }
     int List(const std::string& folder, std::vector<std::string>& names) override {
@@ -794,10 +800,25 @@ void PrintTo(const Stranger& stranger, std::ostream* out) {
 class PreferencesStrangerTest : public PreferencesTest,
                                 public testing::WithParamInterface<Stranger> {};
 
+// Every name under the folder, links not followed.
+std::set<std::string> NamesUnder(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().string());
+    return names;
+}
+
 TEST_P(PreferencesStrangerTest, IsNeverReadEndlesslyNorReplaced) {
     GetParam().make(m_Path, m_Folder);
-    PreferencesStore store;
+    const std::set<std::string> before = NamesUnder(m_Folder);
+    PreferencesStore store(m_Ops);
     PreferencesStore::OpenOutcome outcome = store.Open(m_Path);
+    if (!GetParam().writesThrough) {
+        // Nothing is made beside what is not a file, not even the lock (beside a link to
+        // /dev/zero that would be /dev/zero.lock).
+        EXPECT_EQ(NamesUnder(m_Folder), before);
+        EXPECT_THAT(m_Ops->made, testing::IsEmpty());
+    }
     store.SetInt("coins", 3);
     if (GetParam().writesThrough) {
         EXPECT_NE(outcome, PreferencesStore::OpenOutcome::SaveBlocked);
@@ -820,6 +841,13 @@ const Stranger kStrangers[] = {
      false},
     {"LinkToAnEndlessDevice",
      [](const fs::path& path, const fs::path&) { fs::create_symlink("/dev/zero", path); }, false},
+    {"LinkToAPipeElsewhere",
+     [](const fs::path& path, const fs::path& folder) {
+         fs::create_directory(folder / "other");
+         ASSERT_EQ(::mkfifo((folder / "other" / "pipe").c_str(), 0644), 0);
+         fs::create_symlink(folder / "other" / "pipe", path);
+     },
+     false},
     {"LinkLoop",
      [](const fs::path& path, const fs::path& folder) {
          fs::create_symlink(folder / "b", path);
@@ -958,6 +986,378 @@ TEST_F(PreferencesTest, TheProcessWideStoreSavesOnceAtTheEndOfTheFrame) {
     engine::ResetEngine();
     EXPECT_EQ(Reread().GetInt("coins"), 5);
     EXPECT_EQ(m_Log.Count(LogLevel::Error), 0u);
+}
+
+// Damaged saves the open repairs: the good entries are written back and the damaged files kept
+// aside. Each case is killed at every file call of the repair in turn (nothing after the call
+// runs, then a fresh run opens what is on the disk): every kill point must still give the good
+// entries, and every damaged file must end up kept aside.
+struct RepairCase {
+    const char* name;
+    const char* file;    // the file's bytes; null when there is none
+    const char* backup;  // the backup's bytes; null when there is none
+    PreferencesStore::OpenOutcome outcome;
+    std::vector<std::pair<std::string, int>> good;  // what a whole repair gives
+};
+void PrintTo(const RepairCase& repair, std::ostream* out) {
+    *out << repair.name;
+}
+
+constexpr const char* kLevel4WithABadEntry =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {
+        "level": {"int": 4}, "coins": {"int": 30}, "bad": {"int": "x"}}})";
+constexpr const char* kLevel2WithABadEntry =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {
+        "level": {"int": 2}, "odd": {"bool": true}}})";
+constexpr const char* kLevel3Whole =
+    R"({"format": "kelm-preferences", "version": 1, "entries": {"level": {"int": 3}}})";
+constexpr const char* kNotJson = "level=4";
+
+const RepairCase kRepairs[] = {
+    {"DamagedFileWithoutBackup",
+     kLevel4WithABadEntry,
+     nullptr,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 4}, {"coins", 30}}},
+    {"DamagedFileAndDamagedBackup",
+     kLevel4WithABadEntry,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 4}, {"coins", 30}}},
+    {"BrokenFileAndDamagedBackup",
+     kNotJson,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 2}}},
+    {"MissingFileAndDamagedBackup",
+     nullptr,
+     kLevel2WithABadEntry,
+     PreferencesStore::OpenOutcome::Salvaged,
+     {{"level", 2}}},
+    {"DamagedFileAndWholeBackup",
+     kLevel4WithABadEntry,
+     kLevel3Whole,
+     PreferencesStore::OpenOutcome::Restored,
+     {{"level", 3}}},
+    {"BrokenFileAndBrokenBackup",
+     kNotJson,
+     "level=2",
+     PreferencesStore::OpenOutcome::MovedAside,
+     {}},
+};
+
+// Kill points over all repair cases, and those after which a fresh run lost entries.
+struct KillFigures {
+    int points = 0;
+    int lost = 0;
+};
+KillFigures& RepairKills() {
+    static KillFigures figures;
+    return figures;
+}
+
+class PreferencesRepairTest : public PreferencesTest,
+                              public testing::WithParamInterface<RepairCase> {
+  protected:
+    static void TearDownTestSuite() {
+        std::printf("preferences repair: killed at %d points, entries lost after %d\n",
+                    RepairKills().points, RepairKills().lost);
+    }
+    void PutFiles() {
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        if (GetParam().file)
+            WriteBytes(m_Path, GetParam().file);
+        if (GetParam().backup)
+            WriteBytes(m_Path.string() + ".bak", GetParam().backup);
+    }
+    static std::vector<std::pair<std::string, int>> Ints(const PreferencesStore& store) {
+        std::vector<std::pair<std::string, int>> ints;
+        for (const auto& [key, value] : store.Entries())
+            ints.emplace_back(key, std::holds_alternative<std::int32_t>(value)
+                                       ? std::get<std::int32_t>(value)
+                                       : -999);
+        return ints;
+    }
+    static std::vector<std::pair<std::string, int>> Sorted(
+        std::vector<std::pair<std::string, int>> ints) {
+        std::sort(ints.begin(), ints.end());
+        return ints;
+    }
+};
+
+TEST_P(PreferencesRepairTest, AKillAtAnyStepOfTheRepairLosesNoGoodEntry) {
+    const auto good = Sorted(GetParam().good);
+    PutFiles();
+    long callsPerOpen = 0;
+    {
+        PreferencesStore store(m_Ops);
+        m_Ops->calls = 0;
+        ASSERT_EQ(store.Open(m_Path), GetParam().outcome);
+        callsPerOpen = m_Ops->calls;
+        EXPECT_EQ(Ints(store), good);
+        EXPECT_FALSE(store.IsDirty()) << "the repair is written at once";
+    }
+    for (long call = 1; call <= callsPerOpen; ++call) {
+        SCOPED_TRACE("killed at call " + std::to_string(call));
+        PutFiles();
+        m_Ops->calls = 0;
+        m_Ops->crashAt = call;
+        try {
+            PreferencesStore store(m_Ops);
+            (void)store.Open(m_Path);
+        } catch (const SimulatedCrash&) {
+        }
+        m_Ops->crashAt = -1;
+        PreferencesStore next;
+        (void)next.Open(m_Path);
+        ++RepairKills().points;
+        if (Ints(next) != good)
+            ++RepairKills().lost;
+        EXPECT_EQ(Ints(next), good);
+        // A later run still finds them, and a save rotates the repaired file into the backup.
+        EXPECT_EQ(Ints(Reread()), good);
+        next.SetInt("later", 1);
+        ASSERT_TRUE(next.Save());
+        next.SetInt("later", 2);
+        ASSERT_TRUE(next.Save());
+        // Every damaged file is kept aside, whatever the saves after the repair replaced.
+        std::set<std::string> aside;
+        for (const fs::path& path : AsideFiles(m_Folder))
+            aside.insert(ReadBytes(path));
+        if (GetParam().file) {
+            EXPECT_TRUE(aside.contains(GetParam().file)) << "the damaged file was not kept";
+        }
+        if (GetParam().backup && GetParam().outcome != PreferencesStore::OpenOutcome::Restored) {
+            EXPECT_TRUE(aside.contains(GetParam().backup)) << "the damaged backup was not kept";
+        }
+        for (const fs::path& name : FilesIn(m_Folder))
+            EXPECT_EQ(name.string().find(".tmp-"), std::string::npos) << name;
+        m_Log.Clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferencesRepairTest, testing::ValuesIn(kRepairs),
+                         [](const testing::TestParamInfo<RepairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A save file without its owner's write permission is one the user protected: it is read and
+// nothing is written, moved or made beside it, whatever the process may do (tests run as root,
+// who may write anywhere).
+TEST_F(PreferencesTest, AWriteProtectedFileIsOnlyRead) {
+    struct Case {
+        const char* name;
+        bool damaged;
+        fs::perms mode;
+        PreferencesStore::OpenOutcome outcome;
+    };
+    const Case cases[] = {
+        {"whole, 0444", false,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         PreferencesStore::OpenOutcome::ReadOnly},
+        {"whole, 0400", false, fs::perms::owner_read, PreferencesStore::OpenOutcome::ReadOnly},
+        {"damaged, 0444", true,
+         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         PreferencesStore::OpenOutcome::ReadOnly},
+        {"whole, 0644", false,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+             fs::perms::others_read,
+         PreferencesStore::OpenOutcome::Loaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        SaveInitialFile();
+        fs::remove(m_Path.string() + ".lock");
+        if (c.damaged) {
+            std::string bytes = ReadBytes(m_Path);
+            bytes.replace(bytes.find("\"int\": 12"), 9, "\"int\": 13");
+            WriteBytes(m_Path, bytes);
+        }
+        fs::permissions(m_Path, c.mode);
+        const std::string bytes = ReadBytes(m_Path);
+        const auto files = FilesIn(m_Folder);
+        m_Log.Clear();
+
+        PreferencesStore store;
+        EXPECT_EQ(store.Open(m_Path), c.outcome);
+        if (c.outcome == PreferencesStore::OpenOutcome::Loaded) {
+            EXPECT_FALSE(store.IsReadOnly());
+            EXPECT_TRUE(store.OpenProblem().empty());
+            continue;
+        }
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.OpenProblem(), "the file is write-protected");
+        ASSERT_GE(m_Log.Count(LogLevel::Warning), 1u);
+        EXPECT_THAT(m_Log.Messages(LogLevel::Warning)[0], HasSubstr("write-protected"));
+        EXPECT_EQ(m_Log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(store.GetInt("coins"), c.damaged ? 1 : 12);
+        store.SetInt("coins", 0);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.SaveIfDirty());
+        store.Close();
+        EXPECT_EQ(ReadBytes(m_Path), bytes);
+        EXPECT_EQ(fs::status(m_Path).permissions() & fs::perms::mask, c.mode);
+        EXPECT_EQ(FilesIn(m_Folder), files) << "something was made, moved or removed";
+    }
+}
+
+// Protected while the store has it open: the save refuses rather than replacing it.
+TEST_F(PreferencesTest, AFileProtectedAfterTheOpenIsNotReplaced) {
+    SaveInitialFile();
+    PreferencesStore store;
+    ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+    fs::permissions(m_Path, fs::perms::owner_read);
+    const std::string bytes = ReadBytes(m_Path);
+    store.SetInt("coins", 0);
+    EXPECT_FALSE(store.Save());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("write-protected"));
+    EXPECT_EQ(ReadBytes(m_Path), bytes);
+    EXPECT_EQ(fs::status(m_Path).permissions() & fs::perms::mask, fs::perms::owner_read);
+}
+
+// One limit on one form, the entries' compact text: entries within it always save, the file they
+// make always loads, and a file whose entries exceed it is not taken (it could not be saved back).
+class PreferencesLimitTest : public PreferencesTest {
+  protected:
+    // A thousand small entries (so the laid-out text is much longer than the compact one) and a
+    // filler text that brings the compact text to the given size.
+    static engine::PreferenceEntries EntriesOfSize(std::size_t bytes) {
+        engine::PreferenceEntries entries;
+        for (int i = 0; i < 1000; ++i)
+            entries.emplace("n" + std::to_string(1000 + i), 1);
+        entries.emplace("filler", std::string());
+        const std::size_t base = CompactBytes(entries);
+        entries["filler"] = std::string(bytes - base, 'a');
+        EXPECT_EQ(CompactBytes(entries), bytes);
+        return entries;
+    }
+    static std::size_t CompactBytes(const engine::PreferenceEntries& entries) {
+        return engine::ParsePreferencesText(engine::PreferencesText(entries)).entriesBytes;
+    }
+    static void Fill(PreferencesStore& store, const engine::PreferenceEntries& entries) {
+        for (const auto& [key, value] : entries) {
+            if (const auto* text = std::get_if<std::string>(&value))
+                store.SetString(key, *text);
+            else
+                store.SetInt(key, std::get<std::int32_t>(value));
+        }
+    }
+};
+
+TEST_F(PreferencesLimitTest, EntriesWithinTheLimitSaveAndTheirFileLoads) {
+    constexpr std::size_t kLimit = PreferencesStore::kMaxEntriesBytes;
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool saves;
+        bool laidOut;  // the file is laid out for a person
+    };
+    const Case cases[] = {
+        {"small", 100000, true, true},
+        {"at the limit", kLimit, true, false},
+        {"a byte over", kLimit + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        const engine::PreferenceEntries entries = EntriesOfSize(c.bytes);
+        PreferencesStore store;
+        store.Open(m_Path);
+        Fill(store, entries);
+        ASSERT_EQ(store.Entries(), entries);
+        EXPECT_EQ(store.Save(), c.saves);
+        if (!c.saves) {
+            EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+            EXPECT_FALSE(fs::exists(m_Path));
+            continue;
+        }
+        EXPECT_LE(fs::file_size(m_Path), PreferencesStore::kMaxFileBytes);
+        EXPECT_EQ(ReadBytes(m_Path).find("\n    \"n1000\"") != std::string::npos, c.laidOut);
+        store.Close();
+        PreferencesStore reread;
+        ASSERT_EQ(reread.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+        EXPECT_EQ(reread.Entries(), entries);
+        EXPECT_TRUE(reread.Save()) << "what loaded saves unchanged";
+    }
+}
+
+TEST_F(PreferencesLimitTest, AFileIsTakenOnlyWhenItsEntriesCouldBeSavedBack) {
+    // Written compact by hand, without a checksum: within the file limit, while the same
+    // entries laid out would not be.
+    const engine::PreferenceEntries entries = EntriesOfSize(PreferencesStore::kMaxEntriesBytes);
+    std::string compact = R"({"format":"kelm-preferences","version":1,"entries":{)";
+    for (const auto& [key, value] : entries) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            compact += "\"" + key + "\":{\"string\":\"" + *text + "\"},";
+        else
+            compact +=
+                "\"" + key + "\":{\"int\":" + std::to_string(std::get<std::int32_t>(value)) + "},";
+    }
+    compact.back() = '}';
+    compact += "}";
+    ASSERT_LE(compact.size(), PreferencesStore::kMaxFileBytes);
+    // The layout adds more than the room between the two limits.
+    engine::PreferenceEntries small = entries;
+    small.erase("filler");
+    ASSERT_GT(
+        engine::PreferencesText(small).size(),
+        CompactBytes(small) + PreferencesStore::kMaxFileBytes - PreferencesStore::kMaxEntriesBytes);
+    WriteBytes(m_Path, compact);
+    {
+        PreferencesStore store;
+        ASSERT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::Loaded);
+        EXPECT_EQ(store.Entries(), entries);
+        EXPECT_TRUE(store.Save()) << store.LastSaveError();
+    }
+    EXPECT_EQ(Reread().Entries(), entries);
+
+    // Integers written short ("1E9") take more room as the store writes them: the same file size
+    // holds entries beyond the limit, which are not taken.
+    std::string wide = compact;
+    std::string ints;
+    for (int i = 0; i < 1000; ++i)
+        ints += "\"w" + std::to_string(1000 + i) + "\":{\"int\":1E9},";
+    wide.insert(wide.find("\"filler\""), ints);
+    wide.erase(wide.find("aaaa"), ints.size());
+    ASSERT_LE(wide.size(), PreferencesStore::kMaxFileBytes);
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    WriteBytes(m_Path, wide);
+    m_Log.Clear();
+    PreferencesStore store;
+    EXPECT_EQ(store.Open(m_Path), PreferencesStore::OpenOutcome::SaveBlocked);
+    EXPECT_TRUE(store.Entries().empty());
+    ASSERT_EQ(m_Log.Count(LogLevel::Error), 1u);
+    EXPECT_THAT(m_Log.Messages(LogLevel::Error)[0], HasSubstr("more than the limit"));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadBytes(m_Path), wide);
+}
+
+// A store too large to save is not serialized again while it stays too large, and saves as soon
+// as enough of it went.
+TEST_F(PreferencesLimitTest, ATooLargeStoreIsRetriedOnlyOnceItCanFit) {
+    PreferencesStore store;
+    store.Open(m_Path);
+    Fill(store, EntriesOfSize(PreferencesStore::kMaxEntriesBytes + 10));
+    EXPECT_FALSE(store.SaveIfDirty());
+    EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+    // Replaced by one a byte shorter: still too large.
+    store.SetString("filler", std::string(store.GetString("filler").size() - 1, 'a'));
+    for (int frame = 0; frame < 100; ++frame) {
+        store.SetInt("n1000", frame);  // a digit more at most: still too large
+        EXPECT_FALSE(store.SaveIfDirty());
+    }
+    EXPECT_FALSE(fs::exists(m_Path));
+    // An entry fewer (18 bytes, more than the 10 over): it fits, and the very next frame saves.
+    store.DeleteKey("n1999");
+    EXPECT_TRUE(store.SaveIfDirty()) << store.LastSaveError();
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(Reread().Entries(), store.Entries());
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 1u);
 }
 
 }  // namespace
