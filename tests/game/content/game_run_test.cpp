@@ -48,7 +48,8 @@ class GameRunTest : public ::testing::Test {
         options.fresh = fresh;
         options.quiet = true;
         std::ostringstream out;
-        const int result = RunGame(options, out);
+        std::ostringstream errors;
+        const int result = RunGame(options, out, errors);
         if (code != nullptr)
             *code = result;
         return Lines(out.str());
