@@ -267,6 +267,35 @@ TEST_F(GameRunTest, TheLogIsKeptBesideTheSaveAndOnlyItsErrorsAreShown) {
     }
 }
 
+TEST_F(GameRunTest, LevelsAndPricesPastTheirRangeInTheSavePlayOn) {
+    ASSERT_EQ(Run(1, true).size(), 3u);
+    {
+        engine::PreferencesStore file;
+        ASSERT_EQ(file.Open(m_Folder / "save.json"), engine::PreferencesStore::OpenOutcome::Loaded);
+        file.SetString("attack-level",
+                       R"({"currentlevel":2147483646,"oldLevel":1,"upgradeGameLevelIndex":0})");
+        file.SetString("ability-level",
+                       R"({"currentlevel":-2147483648,"oldLevel":1,"upgradeGameLevelIndex":0})");
+        file.SetInt("attack-price-level", 100000);
+        file.SetInt("health-price-level", 32768);
+        file.SetInt("coins", 2147483647);
+        ASSERT_TRUE(file.Save());
+    }
+    const Result result = RunWith([](RunOptions& options) {
+        options.levels = 1;
+        options.quiet = false;
+    });
+    EXPECT_EQ(result.code, 0) << result.errors;
+    ASSERT_EQ(result.lines.size(), 3u);
+    EXPECT_EQ(result.lines[0].rfind("Level 2: won in ", 0), 0u) << result.lines[0];
+    EXPECT_NE(result.lines[0].find("upgrades attack 16777215 health 1 ability -1677721"),
+              std::string::npos)
+        << result.lines[0];
+    const std::string log = Read("quillmarch.log");
+    EXPECT_NE(log.find("The stored level 2147483646 of AttackLevel"), std::string::npos) << log;
+    EXPECT_NE(log.find("The stored level -2147483648 of AbilityLevel"), std::string::npos) << log;
+}
+
 TEST_F(GameRunTest, AReportOnTheSaveIsRefused) {
     ASSERT_EQ(Run(1, true).size(), 3u);
     const std::string save = Read("save.json");
