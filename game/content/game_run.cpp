@@ -471,15 +471,17 @@ int OpenAndPlay(const RunOptions& options, RunLog& log, std::ostream& out, std::
             "shown.\n",
             logFile.string(), *problem);
     }
-    if (options.fresh) {
+    if (options.fresh)
         store.DeleteAll();
-        // Twice: the first save makes the old progress the backup generation.
-        if (!store.Save() || !store.Save()) {
-            errors << fmt::format(
-                "quillmarch: cannot forget the progress in {}: {}; nothing was played.\n",
-                save.string(), store.LastSaveError());
-            return kExitCannotSave;
-        }
+    // A first save shows whether progress can be kept at all (a read-only folder, a full disk)
+    // before anything is played. With --fresh it makes the old progress the backup generation,
+    // which a second one forgets too.
+    if (!store.Save() || (options.fresh && !store.Save())) {
+        errors << fmt::format("quillmarch: cannot save to {}: {}; nothing was played.\n",
+                              save.string(), store.LastSaveError());
+        return kExitCannotSave;
+    }
+    if (options.fresh) {
         std::filesystem::remove(report, error);
         if (error)
             engine::Log::Warning(fmt::format("The report {} cannot be removed ({}).",

@@ -123,18 +123,42 @@ int LevelLines(const std::vector<std::string>& lines) {
     return count;
 }
 
+// The real file system, with a full disk for the saves whose level counter is in [from, until);
+// a save without the counter counts as at 0.
+class FillingFileSystem : public engine::PosixPreferencesFileSystem {
+  public:
+    FillingFileSystem(int from, int until) : m_From(from), m_Until(until) {}
+
+    long Write(int fd, const char* bytes, std::size_t size) override {
+        static const std::regex counter(R"("infinite-level-list": \{\s*"int": (\d+))");
+        std::cmatch match;
+        const int index =
+            std::regex_search(bytes, bytes + size, match, counter) ? std::stoi(match[1].str()) : 0;
+        if (index >= m_From && index < m_Until)
+            return -ENOSPC;
+        return PosixPreferencesFileSystem::Write(fd, bytes, size);
+    }
+
+  private:
+    int m_From;
+    int m_Until;
+};
+
 TEST_F(GameRunTest, ASaveThatCannotBeWrittenIsRefusedBeforePlayingAndLeftAlone) {
+    enum class Kind { Held, Folder, Full };
     struct Case {
         const char* name;
-        bool holdByAnother;  // else a folder stands at the path
+        Kind kind;
         bool fresh;
         const char* problem;
     };
     const Case cases[] = {
-        {"held", true, false, "another process has it open for writing"},
-        {"held, fresh", true, true, "another process has it open for writing"},
-        {"a folder", false, false, "is not a regular file"},
-        {"a folder, fresh", false, true, "is not a regular file"},
+        {"held", Kind::Held, false, "another process has it open for writing"},
+        {"held, fresh", Kind::Held, true, "another process has it open for writing"},
+        {"a folder", Kind::Folder, false, "is not a regular file"},
+        {"a folder, fresh", Kind::Folder, true, "is not a regular file"},
+        {"a full disk", Kind::Full, false, "No space left on device"},
+        {"a full disk, fresh", Kind::Full, true, "No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,14 +168,15 @@ TEST_F(GameRunTest, ASaveThatCannotBeWrittenIsRefusedBeforePlayingAndLeftAlone) 
         // The holder's report and log: a refused run must not empty or add to them.
         std::ofstream(m_Folder / "quillmarch.log") << "the holder's log\n";
         const std::string save = Read("save.json");
+        const std::string backup = Read("save.json.bak");
         const std::string report = Report();
         ASSERT_FALSE(report.empty());
 
         engine::PreferencesStore holder;
-        if (c.holdByAnother) {
+        if (c.kind == Kind::Held) {
             ASSERT_EQ(holder.Open(m_Folder / "save.json"),
                       engine::PreferencesStore::OpenOutcome::Loaded);
-        } else {
+        } else if (c.kind == Kind::Folder) {
             std::filesystem::rename(m_Folder / "save.json", m_Folder / "kept.json");
             std::filesystem::create_directory(m_Folder / "save.json");
         }
@@ -159,6 +184,8 @@ TEST_F(GameRunTest, ASaveThatCannotBeWrittenIsRefusedBeforePlayingAndLeftAlone) 
             options.levels = 2;
             options.fresh = c.fresh;
             options.quiet = false;
+            if (c.kind == Kind::Full)
+                options.saveFiles = std::make_shared<FillingFileSystem>(0, 1000);
         });
         EXPECT_EQ(result.code, 3);
         EXPECT_TRUE(result.lines.empty()) << result.lines.front();
@@ -167,33 +194,14 @@ TEST_F(GameRunTest, ASaveThatCannotBeWrittenIsRefusedBeforePlayingAndLeftAlone) 
             << result.errors;
         EXPECT_NE(result.errors.find(c.problem), std::string::npos) << result.errors;
         EXPECT_NE(result.errors.find("nothing was played"), std::string::npos) << result.errors;
-        EXPECT_EQ(Read(c.holdByAnother ? "save.json" : "kept.json"), save);
-        EXPECT_TRUE(std::filesystem::exists(m_Folder / "save.json.bak"));
+        EXPECT_EQ(Read(c.kind == Kind::Folder ? "kept.json" : "save.json"), save);
+        EXPECT_EQ(Read("save.json.bak"), backup);
         EXPECT_EQ(Report(), report);
-        EXPECT_EQ(Read("quillmarch.log"), "the holder's log\n");
+        if (c.kind != Kind::Full) {
+            EXPECT_EQ(Read("quillmarch.log"), "the holder's log\n");
+        }
     }
 }
-
-// The real file system, with a full disk for the saves whose level counter is in [from, until).
-class FillingFileSystem : public engine::PosixPreferencesFileSystem {
-  public:
-    FillingFileSystem(int from, int until) : m_From(from), m_Until(until) {}
-
-    long Write(int fd, const char* bytes, std::size_t size) override {
-        static const std::regex counter("\"infinite-level-list\": \\{\\s*\"int\": (\\d+)");
-        std::cmatch match;
-        if (std::regex_search(bytes, bytes + size, match, counter)) {
-            const int index = std::stoi(match[1].str());
-            if (index >= m_From && index < m_Until)
-                return -ENOSPC;
-        }
-        return PosixPreferencesFileSystem::Write(fd, bytes, size);
-    }
-
-  private:
-    int m_From;
-    int m_Until;
-};
 
 TEST_F(GameRunTest, TheSummarySaysWhichLevelsProgressIsNotInTheFile) {
     struct Case {
