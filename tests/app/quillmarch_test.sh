@@ -141,10 +141,10 @@ held)
     "$program" --levels 10000 --save "$save" >/dev/null 2>&1 &
     holder=$!
     for _ in $(seq 600); do
-        [ -e "$work/quillmarch.log" ] && break
+        [ -s "$work/quillmarch.log" ] && break
         sleep 0.05
     done
-    [ -e "$work/quillmarch.log" ] || fail "the holding game did not start"
+    [ -s "$work/quillmarch.log" ] || fail "the holding game did not start"
     for args in "--levels 1" "--fresh --levels 1"; do
         # shellcheck disable=SC2086
         run 3 $args --save "$save"
