@@ -1,7 +1,10 @@
 // The headless program: plays the game from the shared content with an automatic player that
-// acts only through taps, one line per level and a closing summary on the standard output.
+// acts only through taps, one line per level and a closing summary on the standard output. The
+// log goes to a file beside the save; its errors, and the program's own complaints, to the
+// standard error.
 //
-//   quillmarch [--levels N] [--seed S] [--fps F] [--save FILE] [--report FILE] [--fresh] [--quiet]
+//   quillmarch [--levels N] [--seed S] [--fps F] [--save FILE] [--report FILE] [--fresh]
+//              [--quiet | --verbose]
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -12,16 +15,22 @@
 
 namespace {
 
+using Kelm::Quillmarch::Content::kExitBadOptions;
+
 constexpr std::string_view kUsage =
     "usage: quillmarch [--levels N] [--seed S] [--fps F] [--save FILE] [--report FILE] "
-    "[--fresh] [--quiet]\n"
-    "  --levels N   levels to play (default 5, 0..10000)\n"
-    "  --seed S     random seed (default 1)\n"
-    "  --fps F      frames per second of game time (default 60, 10..240)\n"
-    "  --save FILE  the preferences file (default in the user's data folder)\n"
+    "[--fresh] [--quiet | --verbose]\n"
+    "  --levels N     levels to play (default 5, 0..10000)\n"
+    "  --seed S       random seed (default 1)\n"
+    "  --fps F        frames per second of game time (default 60, 10..240)\n"
+    "  --save FILE    the preferences file (default in the user's data folder)\n"
     "  --report FILE  the analytics report (default beside the save file)\n"
-    "  --fresh      forget the saved progress and the report first\n"
-    "  --quiet      only errors from the log\n";
+    "  --fresh        forget the saved progress and the report first\n"
+    "  --quiet        keep no log file (the log's errors still go to standard error)\n"
+    "  --verbose      the whole log on standard error too\n"
+    "The log is kept in quillmarch.log beside the save file; standard error shows its errors.\n"
+    "Exit status: 0 played and saved; 1 a level came to no outcome; 2 bad options; 3 the save\n"
+    "cannot be written, nothing was played; 4 played, but some progress was not saved.\n";
 
 template <class T>
 std::optional<T> Number(std::string_view text) {
@@ -38,8 +47,9 @@ int main(int argc, char** argv) {
     Kelm::Quillmarch::Content::RunOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option's value; the next option is not one (a file named so is given as ./--name).
         auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc)
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
                 return std::nullopt;
             return std::string_view(argv[++i]);
         };
@@ -76,6 +86,8 @@ int main(int argc, char** argv) {
             options.fresh = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -84,8 +96,12 @@ int main(int argc, char** argv) {
         }
         if (!ok) {
             std::cerr << "quillmarch: bad argument near '" << arg << "'\n" << kUsage;
-            return 2;
+            return kExitBadOptions;
         }
     }
-    return Kelm::Quillmarch::Content::RunGame(options, std::cout);
+    if (options.quiet && options.verbose) {
+        std::cerr << "quillmarch: --quiet and --verbose exclude each other\n" << kUsage;
+        return kExitBadOptions;
+    }
+    return Kelm::Quillmarch::Content::RunGame(options, std::cout, std::cerr);
 }

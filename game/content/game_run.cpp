@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -20,7 +26,6 @@
 #include "engine/data/preferences.h"
 #include "engine/input/input.h"
 #include "engine/math/random.h"
-#include "framework/foundation/resources/storable_resource.h"
 #include "game/content/game_screens_content.h"
 #include "game/level_run/analytics/verrit_game_analytics.h"
 
@@ -28,13 +33,78 @@ namespace Kelm::Quillmarch::Content {
 
 namespace {
 
-// Keeps errors only (quiet runs).
-class ErrorsOnlySink : public engine::LogSink {
+// The run's log: errors (and with `verbose` every entry) on the error stream, every entry in the
+// log file once it is open. Entries before that wait, so that a run refused at the save leaves the
+// log of the game that holds it alone; they are dropped if no file is kept.
+class RunLog : public engine::LogSink {
   public:
+    RunLog(std::ostream& errors, bool verbose) : m_Errors(errors), m_Verbose(verbose) {}
+    ~RunLog() override { Close(); }
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
     void Write(const engine::LogEntry& entry) override {
-        if (entry.level == engine::LogLevel::Error || entry.level == engine::LogLevel::Exception)
-            fmt::print(stderr, "{}: {}\n", engine::LogLevelName(entry.level), entry.message);
+        std::string line = fmt::format("{}: {}", engine::LogLevelName(entry.level), entry.message);
+        if (const engine::Object* context = entry.context.GetObject())
+            line += " [" + context->ToString() + "]";
+        line += '\n';
+        if (m_Verbose || entry.level == engine::LogLevel::Error ||
+            entry.level == engine::LogLevel::Exception)
+            m_Errors << line << std::flush;
+        if (m_File != nullptr)
+            Append(line);
+        else if (m_Waiting)
+            m_Pending.push_back(std::move(line));
     }
+
+    // Empties the file (or makes it) and writes the waiting entries to it; the reason when it
+    // cannot be opened.
+    std::optional<std::string> Open(const std::filesystem::path& path) {
+        m_Path = path;
+        m_File = std::fopen(path.c_str(), "w");
+        if (m_File == nullptr) {
+            const std::string reason = std::error_code(errno, std::generic_category()).message();
+            Drop();
+            return reason;
+        }
+        m_Waiting = false;
+        for (const std::string& line : std::exchange(m_Pending, {}))
+            Append(line);
+        return std::nullopt;
+    }
+    // No file is kept.
+    void Drop() {
+        m_Waiting = false;
+        m_Pending.clear();
+    }
+    // The file the log is kept in; absent when none is (or writing it failed).
+    std::optional<std::filesystem::path> File() const {
+        return m_File != nullptr ? std::optional(m_Path) : std::nullopt;
+    }
+    void Close() {
+        if (m_File != nullptr)
+            std::fclose(std::exchange(m_File, nullptr));
+    }
+
+  private:
+    void Append(const std::string& line) {
+        // Flushed per entry, so that the file holds what happened up to a crash.
+        if (std::fputs(line.c_str(), m_File) >= 0 && std::fflush(m_File) == 0)
+            return;
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        Close();
+        m_Errors << fmt::format(
+                        "quillmarch: the log cannot be written to {} ({}); it stops here.\n",
+                        m_Path.string(), reason)
+                 << std::flush;
+    }
+
+    std::ostream& m_Errors;
+    bool m_Verbose;
+    bool m_Waiting = true;
+    std::vector<std::string> m_Pending;
+    std::filesystem::path m_Path;
+    std::FILE* m_File = nullptr;
 };
 
 glm::vec2 ScreenPoint(const engine::Component* element) {
@@ -52,18 +122,18 @@ bool Shown(const Framework::UI::UIPanel* panel) {
 }
 
 // A price text as a person reads it: the leading digits.
-std::optional<int> ReadNumber(const std::string& text) {
-    int value = 0;
+std::optional<int> ReadPrice(std::string_view text) {
+    long long value = 0;
     bool any = false;
     for (char c : text) {
         if (c < '0' || c > '9')
             break;
         any = true;
         value = value * 10 + (c - '0');
-        if (value > 100000000)
+        if (value > std::numeric_limits<int>::max())
             return std::nullopt;
     }
-    return any ? std::optional<int>(value) : std::nullopt;
+    return any ? std::optional<int>(static_cast<int>(value)) : std::nullopt;
 }
 
 // Looks at the screens each frame and taps what a player would. After a tap it waits a moment,
@@ -128,19 +198,14 @@ class AutoPlayer {
     void OnWinScreen(const ScreensScene& screens) {
         if (!m_Bought) {
             m_Bought = true;
-            const int coins = m_Content.coins->GetValue();
-            int cheapest = -1;
-            int cheapestPrice = 0;
-            for (size_t i = 0; i < screens.priceTexts.size(); ++i) {
+            std::array<std::optional<std::string>, std::tuple_size_v<decltype(screens.buy)>>
+                offered;
+            for (size_t i = 0; i < offered.size(); ++i) {
                 const engine::Text* text = screens.priceTexts[i].Get();
-                if (text == nullptr || !Visible(screens.buy[i].Get()))
-                    continue;
-                const std::optional<int> price = ReadNumber(text->GetText());
-                if (price && *price <= coins && (cheapest < 0 || *price < cheapestPrice)) {
-                    cheapest = static_cast<int>(i);
-                    cheapestPrice = *price;
-                }
+                if (text != nullptr && Visible(screens.buy[i].Get()))
+                    offered[i] = text->GetText();
             }
+            const int cheapest = CheapestAffordableUpgrade(offered, m_Content.coins->GetValue());
             if (cheapest >= 0) {
                 Tap(screens.buy[static_cast<size_t>(cheapest)].Get());
                 return;
@@ -233,26 +298,44 @@ std::filesystem::path DefaultReportFile(const std::filesystem::path& saveFile) {
     return saveFile.parent_path() / "analytics.jsonl";
 }
 
-int RunGame(const RunOptions& options, std::ostream& out) {
-    engine::StaticState::ResetAll();
-    engine::ResetEngine();
-    ErrorsOnlySink quietSink;
-    engine::LogSink* previousSink = options.quiet ? engine::Log::SetSink(&quietSink) : nullptr;
+std::filesystem::path DefaultLogFile(const std::filesystem::path& saveFile) {
+    return saveFile.parent_path() / "quillmarch.log";
+}
 
-    const std::filesystem::path save =
-        options.saveFile.empty() ? DefaultSaveFile() : options.saveFile;
-    const std::filesystem::path report =
-        options.reportFile.empty() ? DefaultReportFile(save) : options.reportFile;
-    std::error_code error;
-    if (save.has_parent_path())
-        std::filesystem::create_directories(save.parent_path(), error);
-    if (options.fresh) {
-        // The store's backup generation would bring the old progress back.
-        std::filesystem::remove(save, error);
-        std::filesystem::remove(save.string() + ".bak", error);
-        std::filesystem::remove(report, error);
+int CheapestAffordableUpgrade(std::span<const std::optional<std::string>> priceTexts, int coins) {
+    int cheapest = -1;
+    int cheapestPrice = 0;
+    for (size_t i = 0; i < priceTexts.size(); ++i) {
+        if (!priceTexts[i])
+            continue;
+        const std::optional<int> price = ReadPrice(*priceTexts[i]);
+        if (price && *price <= coins && (cheapest < 0 || *price < cheapestPrice)) {
+            cheapest = static_cast<int>(i);
+            cheapestPrice = *price;
+        }
     }
-    engine::Preferences::Open(save);
+    return cheapest;
+}
+
+namespace {
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return (first.empty() ? a : first) == (second.empty() ? b : second);
+}
+
+std::string Levels(const std::vector<int>& numbers) {
+    if (numbers.size() == 1)
+        return fmt::format("level {}", numbers.front());
+    return fmt::format("levels {}-{}", numbers.front(), numbers.back());
+}
+
+// The levels and the summary, once the save is open for writing.
+int Play(const RunOptions& options, const std::filesystem::path& save,
+         const std::filesystem::path& report, RunLog& log, std::ostream& out) {
+    engine::PreferencesStore& store = engine::Preferences::Store();
     engine::Random::InitState(options.seed);
 
     auto reportFile = std::make_shared<engine::ReportFile>(report);
@@ -274,18 +357,19 @@ int RunGame(const RunOptions& options, std::ostream& out) {
     }
 
     const float frame = 1.0f / std::clamp(options.frameRate, 10.0f, 240.0f);
-    int played = 0;
+    std::vector<int> played;  // the level numbers, in the order played
+    size_t saved = 0;         // of those, how many have their progress in the file
     int won = 0;
-    int exitCode = 0;
+    int status = kExitSaved;
     // The player and the recorder hold the content's events: they end before the engine's reset.
     {
         AutoPlayer player(content);
         LevelRecorder recorder(content);
         content.levels->LoadCurrentLevel();
 
-        const int levels = std::max(options.levels, 0);
+        const size_t levels = static_cast<size_t>(std::max(options.levels, 0));
         float idleSince = engine::Time::GameTime();
-        while (played < levels) {
+        while (played.size() < levels) {
             engine::PlayerLoop::Step(frame);
             player.Act(frame);
             if (recorder.Running())
@@ -295,7 +379,7 @@ int RunGame(const RunOptions& options, std::ostream& out) {
             const int screen = AutoPlayer::Screen();
             if (recorder.Pending() && screen != 2 && screen != 3) {
                 if (std::optional<LevelRecorder::Outcome> outcome = recorder.Take()) {
-                    ++played;
+                    played.push_back(outcome->level);
                     won += outcome->won ? 1 : 0;
                     out << fmt::format("Level {}: {} in {:.1f} s, coins {}, upgrades {}\n",
                                        outcome->level, outcome->won ? "won" : "lost",
@@ -303,31 +387,125 @@ int RunGame(const RunOptions& options, std::ostream& out) {
                                        Upgrades(content));
                 }
             }
+            // The frame's changes reach the file at its end; a store still dirty after it holds
+            // changes the file does not.
+            if (!store.IsDirty())
+                saved = played.size();
             const float stuck =
                 engine::Time::GameTime() - (recorder.Running() ? recorder.StartedAt() : idleSince);
             if (stuck > options.levelTimeLimit) {
                 out << fmt::format("Level {}: no outcome after {:.0f} s; the run stops\n",
                                    content.infiniteLevels->InfiniteLevelNumber(), stuck);
-                exitCode = 1;
+                status = kExitStuck;
                 break;
             }
         }
     }
-    // Whatever is still pending reaches the file.
-    Framework::PrimaryResourceSystem::StorableResource::CommitPreferences();
+    // Whatever is still pending reaches the file now, and the summary says whether it did.
+    const bool savedAll = store.Save();
+    if (savedAll)
+        saved = played.size();
     out << fmt::format("Played {} level{}: {} won, {} lost; coins {}; upgrades {}; next level {}\n",
-                       played, played == 1 ? "" : "s", won, played - won, content.coins->GetValue(),
-                       Upgrades(content), content.infiniteLevels->InfiniteLevelNumber());
-    out << fmt::format("Saved to {}; {} analytics reports in {}\n", save.string(),
-                       reportFile->Written(), report.string());
-
+                       played.size(), played.size() == 1 ? "" : "s", won, played.size() - won,
+                       content.coins->GetValue(), Upgrades(content),
+                       content.infiniteLevels->InfiniteLevelNumber());
+    const std::string logPlace =
+        log.File() ? fmt::format("; log in {}", log.File()->string()) : std::string();
+    if (savedAll) {
+        out << fmt::format("Saved to {}; {} analytics reports in {}{}\n", save.string(),
+                           reportFile->Written(), report.string(), logPlace);
+    } else {
+        const std::vector<int> lost(played.begin() + static_cast<std::ptrdiff_t>(saved),
+                                    played.end());
+        out << fmt::format(
+            "Not saved to {}: {} ({}); {} analytics reports in {}{}\n", save.string(),
+            lost.empty() ? std::string("the latest changes") : "the progress of " + Levels(lost),
+            store.LastSaveError(), reportFile->Written(), report.string(), logPlace);
+        status = kExitNotSaved;
+    }
     engine::ReportingServices::SetAnalytics(nullptr);
     engine::ReportingServices::SetAttribution(nullptr);
+    return status;
+}
+
+// Opens the save for writing, refusing a run whose progress could not be kept; then plays.
+int OpenAndPlay(const RunOptions& options, RunLog& log, std::ostream& out, std::ostream& errors) {
+    const std::filesystem::path save =
+        options.saveFile.empty() ? DefaultSaveFile() : options.saveFile;
+    const std::filesystem::path report =
+        options.reportFile.empty() ? DefaultReportFile(save) : options.reportFile;
+    const std::filesystem::path logFile = DefaultLogFile(save);
+    // The report is appended to and the log emptied: either on the save or its backup would
+    // destroy progress.
+    for (const std::filesystem::path& other : {report, logFile}) {
+        for (const std::filesystem::path& kept :
+             {save, std::filesystem::path(save.string() + ".bak")}) {
+            if (SameFile(other, kept)) {
+                errors << fmt::format(
+                    "quillmarch: {} would be written over the save {}; choose another file.\n",
+                    other.string(), kept.string());
+                return kExitBadOptions;
+            }
+        }
+    }
+
+    std::error_code error;
+    if (save.has_parent_path())
+        std::filesystem::create_directories(save.parent_path(), error);
+    engine::Preferences::Open(save);
+    engine::PreferencesStore& store = engine::Preferences::Store();
+    if (store.IsReadOnly() || store.IsSaveBlocked()) {
+        log.Drop();
+        errors << fmt::format("quillmarch: cannot save to {}: {}; nothing was played.\n",
+                              save.string(),
+                              store.OpenProblem().empty() ? std::string("it cannot be written")
+                                                          : store.OpenProblem());
+        return kExitCannotSave;
+    }
+    // The save is ours from here on: so are the log and the report beside it.
+    if (options.quiet) {
+        log.Drop();
+    } else if (std::optional<std::string> problem = log.Open(logFile)) {
+        errors << fmt::format(
+            "quillmarch: the log cannot be kept in {} ({}); only its errors are "
+            "shown.\n",
+            logFile.string(), *problem);
+    }
+    if (options.fresh)
+        store.DeleteAll();
+    // A first save shows whether progress can be kept at all (a read-only folder, a full disk)
+    // before anything is played. With --fresh it makes the old progress the backup generation,
+    // which a second one forgets too.
+    if (!store.Save() || (options.fresh && !store.Save())) {
+        errors << fmt::format("quillmarch: cannot save to {}: {}; nothing was played.\n",
+                              save.string(), store.LastSaveError());
+        return kExitCannotSave;
+    }
+    if (options.fresh) {
+        std::filesystem::remove(report, error);
+        if (error)
+            engine::Log::Warning(fmt::format("The report {} cannot be removed ({}).",
+                                             report.string(), error.message()));
+    }
+    return Play(options, save, report, log, out);
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& errors) {
+    engine::StaticState::ResetAll();
+    engine::ResetEngine();
+    RunLog log(errors, options.verbose);
+    engine::LogSink* previousSink = engine::Log::SetSink(&log);
+    if (options.saveFiles)
+        engine::Preferences::Store() = engine::PreferencesStore(options.saveFiles);
+
+    const int status = OpenAndPlay(options, log, out, errors);
+
     engine::ResetEngine();
     engine::StaticState::ResetAll();
-    if (options.quiet)
-        engine::Log::SetSink(previousSink);
-    return exitCode;
+    engine::Log::SetSink(previousSink);
+    return status;
 }
 
 }  // namespace Kelm::Quillmarch::Content

@@ -1,6 +1,11 @@
 #include "game/level_run/upgrading/level_based_level_resource.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
 #include "engine/core/delegate.h"
+#include "engine/core/log.h"
 #include "engine/data/preferences.h"
 #include "engine/math/maths.h"
 #include "framework/world/levels/infinite_level_list.h"
@@ -15,6 +20,26 @@ void LevelBasedLevelResource::OnValidate() {
 
 bool LevelBasedLevelResource::IsStored() const {
     return engine::Preferences::HasKey(StorageId());
+}
+
+void LevelBasedLevelResource::Load() {
+    CustomLevelResource::Load();
+    const LevelBasedLevelData loaded = Data();
+    LevelBasedLevelData record = loaded;
+    record.currentlevel = InRange(loaded.currentlevel, "level");
+    record.oldLevel = InRange(loaded.oldLevel, "old level");
+    if (record != loaded)
+        SetData(record);
+}
+
+int LevelBasedLevelResource::InRange(int stored, const char* what) const {
+    const int kept = std::clamp(stored, -kMaxStoredLevel, kMaxStoredLevel);
+    if (kept != stored)
+        engine::Log::Warning(fmt::format("The stored {} {} of {} is beyond {} in size; {} is used "
+                                         "instead.",
+                                         what, stored, ToString(), kMaxStoredLevel, kept),
+                             this);
+    return kept;
 }
 
 int LevelBasedLevelResource::GameLevelIndex() const {

@@ -38,6 +38,11 @@ struct LevelBasedLevelData {
 class LevelBasedLevelResource
     : public Framework::LevelUpgrading::CustomLevelResource<LevelBasedLevelData> {
   public:
+    // The largest size of a stored level, either sign. A stored record is outside input, and
+    // levels go through float formulas: past 2^24 neighbouring levels are one float, so the next
+    // level would gain nothing (and a price formula leaves the int range long before).
+    static constexpr int kMaxStoredLevel = (1 << 24) - 1;
+
     engine::Ref<Framework::LevelManaging::InfiniteLevelList> m_LevelList;
     // How much game level to pass in order to use real upgraded level since last upgrading (at
     // least 1).
@@ -47,6 +52,8 @@ class LevelBasedLevelResource
     void OnValidate();
 
     bool IsStored() const override;
+    // The stored record; a level past kMaxStoredLevel either way is brought to it, with a warning.
+    void Load() override;
     int Level() const override { return Data().currentlevel; }
     // The level before the latest upgrade while its window lasts, else the real level.
     int OldLevel() const;
@@ -59,6 +66,7 @@ class LevelBasedLevelResource
 
   private:
     int GameLevelIndex() const;
+    int InRange(int stored, const char* what) const;
 };
 
 // Menu "KELM/Quillmarch/PlayerUpgrading/FormuledLevel", file name "FormuledLevel".

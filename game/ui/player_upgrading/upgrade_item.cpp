@@ -1,6 +1,8 @@
 #include "game/ui/player_upgrading/upgrade_item.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/delegate.h"
 #include "engine/core/exceptions.h"
@@ -10,6 +12,14 @@
 namespace Kelm::Quillmarch::UI::PlayerUpgrading {
 
 namespace {
+
+constexpr double kIntMin = std::numeric_limits<int>::min();
+constexpr double kIntMax = std::numeric_limits<int>::max();
+
+// A whole number as an int, its nearest end past the int range.
+int Saturated(double whole) {
+    return static_cast<int>(std::clamp(whole, kIntMin, kIntMax));
+}
 
 template <class T>
 T& Required(const engine::Ref<T>& ref, const char* field) {
@@ -26,7 +36,7 @@ std::string UpgradeItem::TextData::Format(float value) const {
     const int precision = std::clamp(floatPrecision, 0, 9);
     std::string shown;
     if (isInteger) {
-        const int number = static_cast<int>(value);
+        const int number = std::isnan(value) ? 0 : Saturated(std::trunc(value));
         shown = useHugeFormat ? NumberFormat::FormatHuge(number) : std::to_string(number);
     } else {
         shown = useHugeFormat ? NumberFormat::FormatHuge(value, precision)
@@ -47,14 +57,20 @@ LevelUpgrading::LevelBasedLevelResource& UpgradeItem::StatLevel() const {
     return *level;
 }
 
+double UpgradeItem::WholePrice() const {
+    return std::trunc(static_cast<double>(Required(m_PriceLevel, "m_PriceLevel").CalculateValue()));
+}
+
 int UpgradeItem::Price() const {
-    return static_cast<int>(Required(m_PriceLevel, "m_PriceLevel").CalculateValue());
+    const double price = WholePrice();
+    return std::isnan(price) ? std::numeric_limits<int>::max() : Saturated(price);
 }
 
 void UpgradeItem::Purchase() {
     auto& coins = Required(m_Coin, "m_Coin");
-    const int price = Price();
-    if (coins.GetValue() < price) {
+    const double price = WholePrice();
+    // Also false for NaN.
+    if (!(price <= coins.GetValue())) {
         OnUpgradeFailed.Invoke();
         return;
     }
@@ -62,7 +78,8 @@ void UpgradeItem::Purchase() {
     if (priceLevel == nullptr)
         throw engine::NullReferenceException("UpgradeItem: m_PriceLevel has no level resource.");
     LevelUpgrading::LevelBasedLevelResource& statLevel = StatLevel();
-    coins.SetValue(coins.GetValue() - price);
+    // A negative price adds coins, up to the int range's end.
+    coins.SetValue(Saturated(coins.GetValue() - price));
     priceLevel->Upgrade(1);
     statLevel.Upgrade(1);
     coins.Save();
@@ -77,8 +94,9 @@ void UpgradeItem::Refresh() {
     m_LevelText.Show(static_cast<float>(level));
     m_PriceText.Show(static_cast<float>(Price()));
     m_LevelValueText.Show(stat.CalculateValue());
+    // The next level in float: level + 1 would pass the int range at its end.
     if (const auto* formula = stat.Formula())
-        m_UpgradeText.Show(formula->Calculate(static_cast<float>(level + 1)) -
+        m_UpgradeText.Show(formula->Calculate(static_cast<float>(level) + 1.0f) -
                            formula->Calculate(static_cast<float>(level)));
 }
 

@@ -24,7 +24,8 @@ class UpgradeItem : public Framework::GenericEventSystem::EventableBehaviour {
         bool useHugeFormat = false;
         std::string format = "{0}";
 
-        // The value's text as this record shows it.
+        // The value's text as this record shows it. As an integer, NaN counts as 0 and a value
+        // past the int range as its nearest end.
         std::string Format(float value) const;
         void Show(float value) const;
     };
@@ -43,11 +44,12 @@ class UpgradeItem : public Framework::GenericEventSystem::EventableBehaviour {
     Framework::GenericEventSystem::CustomEvent<> OnUpgradeSucceeded;
     Framework::GenericEventSystem::CustomEvent<> OnUpgradeFailed;
 
-    // The price formula at its level, cut to an integer.
+    // The price formula at its level, cut to an integer; past the int range its nearest end, and
+    // the largest int when the formula gives no number (it cannot be paid).
     int Price() const;
-    // Buys the next level when the coins cover the price: coins, then the price level, then the
-    // stat level are changed and saved in that order. Otherwise nothing changes and
-    // OnUpgradeFailed is raised.
+    // Buys the next level when the coins cover the price (compared exactly, also past the int
+    // range): coins, then the price level, then the stat level are changed and saved in that
+    // order. Otherwise nothing changes and OnUpgradeFailed is raised.
     void Purchase();
     // Every text read afresh.
     void Refresh();
@@ -61,6 +63,8 @@ class UpgradeItem : public Framework::GenericEventSystem::EventableBehaviour {
 
   private:
     void OnLevelChange(int) { Refresh(); }
+    // The formula's value cut to a whole number, exact beyond the int range; NaN stays NaN.
+    double WholePrice() const;
     LevelUpgrading::LevelBasedLevelResource& StatLevel() const;
 };
 

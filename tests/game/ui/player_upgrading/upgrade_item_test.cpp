@@ -1,8 +1,10 @@
 // The upgrade row: bought through a real tap on its button, with the coins, the price level and
 // the stat level saved to the store file; a purchase the coins do not cover changes nothing; the
-// texts follow the levels.
+// texts follow the levels. Stored levels past the range are brought into it, and prices past the
+// int range neither overflow nor become payable.
 #include "game/ui/player_upgrading/upgrade_item.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,64 @@ TEST_F(UpgradeItemTest, PriceIsTheFormulaCutToAnInteger) {
     EXPECT_EQ(m_Item->Price(), 49);
 }
 
+TEST_F(UpgradeItemTest, StoredLevelsPastTheRangeAndPricesPastTheIntRange) {
+    constexpr int kMax = Kelm::Quillmarch::LevelUpgrading::LevelBasedLevelResource::kMaxStoredLevel;
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    struct Case {
+        int statLevel;  // stored as the record's current level
+        int oldLevel;
+        int priceLevel;
+        int keptStat;
+        int keptOld;
+        int keptPrice;
+        int price;
+        int warnings;
+    };
+    const Case cases[] = {
+        {2147483646, 1, 1, kMax, 1, 1, 32, 1},
+        {kIntMax, kIntMin, 1, kMax, -kMax, 1, 32, 2},
+        {kIntMin, 1, 1, -kMax, 1, 1, 32, 1},
+        {kMax, kMax, 1, kMax, kMax, 1, 32, 0},
+        // 20 + 10 L + 2 L^2 passes the int range just below 32768.
+        {1, 1, 32767, 1, 1, 32767, kIntMax, 0},
+        {1, 1, 100000, 1, 1, 100000, kIntMax, 0},
+        // A price level is kept as stored, however large: its price still cannot overflow.
+        {1, 1, kIntMax, 1, 1, kIntMax, kIntMax, 0},
+        {1, 1, kIntMin, 1, 1, kIntMin, kIntMax, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stat " << c.statLevel << ", old " << c.oldLevel
+                                        << ", price " << c.priceLevel);
+        m_Log.Clear();
+        engine::Preferences::SetString(
+            "attack-level", "{\"currentlevel\":" + std::to_string(c.statLevel) + ",\"oldLevel\":" +
+                                std::to_string(c.oldLevel) + ",\"upgradeGameLevelIndex\":0}");
+        engine::Preferences::SetInt("attack-price-level", c.priceLevel);
+        m_Content->attackLevel->Load();
+        m_PriceResource->Load();
+        EXPECT_EQ(m_Content->attackLevel->Level(), c.keptStat);
+        EXPECT_EQ(m_Content->attackLevel->Record().oldLevel, c.keptOld);
+        EXPECT_EQ(m_PriceResource->Level(), c.keptPrice);
+        EXPECT_EQ(m_Log.Count(engine::LogLevel::Warning), static_cast<size_t>(c.warnings));
+        EXPECT_EQ(m_Item->Price(), c.price);
+
+        m_Item->Refresh();
+        EXPECT_EQ(Texts()[0], "LV " + std::to_string(c.keptStat));
+        EXPECT_EQ(Texts()[1], std::to_string(c.price));
+
+        // Not even every coin there is covers a price past the int range.
+        m_Content->coins->SetValue(kIntMax);
+        succeeded = failed = 0;
+        m_Item->Purchase();
+        const bool payable = c.price < kIntMax;
+        EXPECT_EQ(succeeded, payable ? 1 : 0);
+        EXPECT_EQ(failed, payable ? 0 : 1);
+        EXPECT_EQ(m_Content->coins->GetValue(), payable ? kIntMax - c.price : kIntMax);
+        EXPECT_EQ(Errors(), 0) << FirstError();
+    }
+}
+
 TEST_F(UpgradeItemTest, TextDataShowsTheValueAsItsRecordSays) {
     using Kelm::Framework::Utilities::NumberFormat;
     using TextData = UpgradeItem::TextData;
@@ -183,6 +243,13 @@ TEST_F(UpgradeItemTest, TextDataShowsTheValueAsItsRecordSays) {
         {TextData{}, -3.9f, "-3"},
         {make(true, 1, false, "+{0} atk"), 5, "+5 atk"},
         {make(true, 1, true, "{0}"), 123456, NumberFormat::FormatHuge(123456)},
+        // Past the int range: its nearest end; NaN: 0.
+        {TextData{}, 2147483648.0f, "2147483647"},
+        {TextData{}, 1e30f, "2147483647"},
+        {TextData{}, -1e30f, "-2147483648"},
+        {TextData{}, std::numeric_limits<float>::infinity(), "2147483647"},
+        {TextData{}, std::numeric_limits<float>::quiet_NaN(), "0"},
+        {make(true, 1, true, "{0}"), 1e30f, NumberFormat::FormatHuge(2147483647)},
         {make(false, 2, false, "{0}"), 3.14159f, NumberFormat::FormatPrecision(3.14159f, 2)},
         {make(false, 1, true, "{0}"), 2.5f, NumberFormat::FormatHuge(2.5f, 1)},
     };
