@@ -247,6 +247,32 @@ TEST_F(FirstPlayTest, TheTutorialsPurchaseBuysTheUpgradeItPointsAt) {
     EXPECT_EQ(Errors(), 0) << FirstError();
 }
 
+// On the win screen too a stage takes its tap from its start: a tap as the win screen shows buys
+// the pointed upgrade once, and a tap during the next-level stage's delay (its button still
+// hidden) goes on to the next level instead of reaching another row.
+TEST_F(FirstPlayTest, TapsBeforeTheWinScreensPointersEndTheirStages) {
+    GameContent& content = StartFirstPlay(1);
+    const ScreensScene& screens = CurrentScreens();
+    FollowTutorial([&] { return ShownScreen() == 2; }, kLevelLimit);
+    ASSERT_EQ(levelsWon, 1) << FirstError();
+    ASSERT_FALSE(PointerUp());
+
+    Tap(screens.buy[0].Get());
+    EXPECT_EQ(screens.tutorial->m_StageIndex, 2) << "the buy stage ended";
+    EXPECT_EQ(content.attackLevel->Level(), 2);
+    ASSERT_FALSE(PointerUp());
+    ASSERT_FALSE(Up(screens.next.Get())) << "shown by its stage";
+
+    Tap(screens.buy[1].Get());
+    EXPECT_EQ(content.healthLevel->Level(), 1) << "the tap went to the stage, not to the row";
+    engine::PlayerLoop::Step(level_content_test::kFrame);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Level 2");
+    for (int frame = 0; frame < 60; ++frame)
+        engine::PlayerLoop::Step(level_content_test::kFrame);
+    EXPECT_EQ(content.attackLevel->Level(), 2) << "bought once";
+    EXPECT_EQ(Errors(), 0) << FirstError();
+}
+
 // A player who taps only where the tutorial points (and the play button) never uses the rage,
 // whose damage the encounter scaling counts: the first level is won all the same.
 class TutorialOnlyPlayerTest : public FirstPlayTest, public testing::WithParamInterface<int> {};
