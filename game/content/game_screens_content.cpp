@@ -238,6 +238,7 @@ void BuildScreens(size_t /*levelIndex*/) {
     // Win: the upgrade rows and the next level.
     const std::array<LevelUpgrading::LevelBasedFormuledLevel*, 3> stats = {
         content.attackStat, content.healthStat, content.abilityStat};
+    std::array<NormalButtonEvent*, 3> buyClicks{};
     for (size_t i = 0; i < 3; ++i) {
         const float y = 300.0f - 220.0f * static_cast<float>(i);
         const std::string name = kUpgradeNames[i];
@@ -245,6 +246,7 @@ void BuildScreens(size_t /*levelIndex*/) {
             Rect("Upgrade " + name, win->GetTransform(), {0, y}, {1000, 200})->GetTransform();
         engine::Button* buy = MakeButton("Buy", row, {350, 0}, {240, 160});
         NormalButtonEvent* click = ClickEvent(buy);
+        buyClicks[i] = click;
         engine::SceneObject* rowObject = row->GetSceneObject();
         rowObject->SetActive(false);
         auto* item = rowObject->AddComponent<UI::PlayerUpgrading::UpgradeItem>();
@@ -277,15 +279,24 @@ void BuildScreens(size_t /*levelIndex*/) {
     scene.retry = MakeButton("Retry", lose->GetTransform(), {0, -600}, {600, 200});
     NormalButtonEvent* retryClick = ClickEvent(scene.retry.Get());
 
-    // The tutorial, over everything: the blocker is also the area whose tap ends a stage, so
-    // it takes taps only while a stage shows.
+    // The tutorial, over everything. The blocker is also the area whose tap ends a stage, and a
+    // stage takes that tap from its start on, also while its pointer waits to show: so the
+    // blocker covers the screen from each stage's start, not only once the pointer shows (a tap
+    // that reached the real button first would leave the stage waiting, and its pointer and
+    // blocker would come up later over the next screen). The manager hides it when a stage ends.
+    // Only a scene whose tutorial runs has it up at the start and the records that bring it
+    // back for the later stages.
+    const bool tutorialRuns = !Tutorial::TutorialManager::IsDoneStored(*content.tutorialDone);
     engine::RectTransform* blocker = Rect("ClickBlocker", canvas, {0, 0}, {0, 0});
     blocker->Stretch();
     blocker->GetSceneObject()->AddComponent<engine::Image>();
     auto* clickArea = blocker->GetSceneObject()->AddComponent<engine::Button>();
+    auto* blockerActivator =
+        blocker->GetSceneObject()
+            ->AddComponent<Framework::GenericEventSystem::Extensions::SceneObjectActivator>();
     engine::RectTransform* pointer = Rect("Pointer", canvas, {0, 0}, {90, 90});
     pointer->GetSceneObject()->AddComponent<engine::Image>()->SetRaycastTarget(false);
-    blocker->GetSceneObject()->SetActive(false);
+    blocker->GetSceneObject()->SetActive(tutorialRuns);
     pointer->GetSceneObject()->SetActive(false);
     engine::SceneObject* tutorialObject = engine::SceneObject::Create("Tutorial");
     tutorialObject->SetActive(false);
@@ -313,6 +324,7 @@ void BuildScreens(size_t /*levelIndex*/) {
     tutorial->m_Stages = {playStage, buyStage, nextStage};
     scene.tutorial = tutorial;
     scene.pointer = pointer;
+    scene.clickBlocker = blocker;
 
     // The screens' wiring (of two records on one event the later runs first).
     engine::SceneObject* wiringObject = engine::SceneObject::Create("ScreensWiring");
@@ -327,6 +339,14 @@ void BuildScreens(size_t /*levelIndex*/) {
         Record(bossBarActivator, kActivateObject, content.bossFightStart, kCarriedEvent),
         Record(content.levels, kSwitchCurrentLevel, retryClick, kClick),
     };
+    if (tutorialRuns) {
+        // The buy stage starts with the win screen; the next-level stage when the buy stage's
+        // click is performed.
+        wiring->m_Registers.push_back(
+            Record(blockerActivator, kActivateObject, win, kCompleteShowing));
+        wiring->m_Registers.push_back(
+            Record(blockerActivator, kActivateObject, buyClicks[0], kClick));
+    }
     wiringObject->SetActive(true);
     panelsObject->SetActive(true);
     panels->ShowStartPanel();

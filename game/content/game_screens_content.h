@@ -48,6 +48,8 @@ struct ScreensScene {
     engine::Ref<UI::InLevel::CharacterAssetHealthBar> bossHealth;  // inactive until the boss fight
     engine::Ref<Tutorial::TutorialManager> tutorial;
     engine::Ref<engine::RectTransform> pointer;
+    // The tutorial's blocker, also the area whose tap ends a stage.
+    engine::Ref<engine::RectTransform> clickBlocker;
 };
 
 // Level options for the game with its screens: the level starts from the play button and the

@@ -341,15 +341,21 @@ void MakeAssets(GameContent& content) {
     content.statusAssigner->m_GameLevels = content.infiniteLevels;
     content.statusAssigner->m_DesiredLevelFormula = content.desiredLevelSum;
     // Rooms hold two or three enemies while the margin is reckoned against the toughest one
-    // alone, and the player without the rage has no ability damage: a player at the desired
-    // levels needs this much room to clear a whole room.
-    content.statusAssigner->m_DesiredTimeOffset = 15;
+    // alone, and the player keeps the health the rooms left it for the boss. The margin also
+    // covers the ability damage the scaling counts: a new player is not shown the rage, and a
+    // player at the desired levels who never uses it still wins the first level (at 15 s such
+    // a player loses to the boss on about half the seeds, at 17 s on a few).
+    content.statusAssigner->m_DesiredTimeOffset = 20;
 
     content.rewardCalculator =
         Asset<Economy::InLevel::ResourceRewardCalculator>("Economy/ResourceRewardCalculator");
     content.rewardCalculator->m_AttackPrice = content.attackPrice;
     content.rewardCalculator->m_HealthPrice = content.healthPrice;
     content.rewardCalculator->m_AbilityPrice = content.abilityPrice;
+    // A won level pays the cheapest upgrade: one upgrade a level keeps the player at the level
+    // sum the scaling expects (one more each level), and the first win buys the upgrade the
+    // tutorial points at. Paying less would leave the first win unable to buy anything.
+    content.rewardCalculator->m_PriceOffset = 0;
 }
 
 void MakeSpawnData(GameContent& content) {

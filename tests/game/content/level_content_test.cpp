@@ -161,10 +161,10 @@ TEST_F(LevelTest, TheSameSeedGivesTheSameRun) {
 }
 
 // The player's attack power and maximum health are the stat formulas at its upgrade levels, not
-// the authored ones: at the third level the unupgraded player loses; two attack and two health
+// the authored ones: at the sixth level the unupgraded player loses; two attack and two health
 // levels bought and saved, the same level played again is won.
 TEST_F(LevelTest, LevelsBoughtAfterALostLevelWinItsNextTry) {
-    engine::Preferences::SetInt("infinite-level-list", 2);
+    engine::Preferences::SetInt("infinite-level-list", 5);
     LevelOptions options;
     options.advanceOnWin = false;
     const std::string scene = LevelSceneNames()[0];

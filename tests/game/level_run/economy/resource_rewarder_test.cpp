@@ -13,6 +13,8 @@ class RewardTest : public LevelTest {};
 
 TEST_F(RewardTest, LevelAndIndividualRewardsFromTheCheapestPrice) {
     GameContent& content = CreateGameContent();
+    // The calculator's own default, whatever the content authors.
+    content.rewardCalculator->m_PriceOffset = 5;
     QuadraticFormula* prices[] = {dynamic_cast<QuadraticFormula*>(content.attackPrice->Formula()),
                                   dynamic_cast<QuadraticFormula*>(content.healthPrice->Formula()),
                                   dynamic_cast<QuadraticFormula*>(content.abilityPrice->Formula())};
