@@ -1,8 +1,9 @@
 // The component sweep: every component and data asset of framework/ and game/, made with nothing
 // authored, lives through enable, start, a few frames, each of its published actions (called with
 // default-valued arguments), a disable and re-enable, and its destruction, without taking the
-// process down. A missing reference may only end in a logged error; each class runs in a child
-// process, so a crash fails its own case.
+// process down. A missing reference may only end in an exception that a caller or the engine's
+// callback guard logs. Each class runs in a child process, so that a crash fails the case with
+// the class's name and the sweep goes on with the next one.
 //
 // The classes come from the generated registry (component_sweep_test_support.h), never from a
 // list kept here.
@@ -103,9 +104,16 @@ void CallEveryAction(engine::Object* object) {
     }
 }
 
-void Frames(int count) {
+void Frames(int count, float seconds = 0.1f) {
     for (int i = 0; i < count; ++i)
-        engine::PlayerLoop::Step(0.1f);
+        engine::PlayerLoop::Step(seconds);
+}
+
+// Short frames, then long ones, so that delayed calls, slides and timers started by the actions
+// (a second or two by default) come due.
+void FramesAfterActions() {
+    Frames(2);
+    Frames(3, 1.5f);
 }
 
 // Runs in the child process; returns only when the class survived.
@@ -118,7 +126,7 @@ void Sweep(const ClassEntry& entry) {
         engine::Component* component = entry.addTo(object);
         Frames(3);
         CallEveryAction(component);
-        Frames(2);
+        FramesAfterActions();
         object->SetActive(false);
         Frames(1);
         object->SetActive(true);
@@ -129,25 +137,26 @@ void Sweep(const ClassEntry& entry) {
         engine::DataAsset* asset = entry.create();
         Frames(1);
         CallEveryAction(asset);
-        Frames(2);
+        FramesAfterActions();
         engine::Destroy(asset);
         Frames(1);
     }
     engine::ResetEngine();
 }
 
-class ComponentSweep : public ::testing::TestWithParam<ClassEntry> {};
-
-TEST_P(ComponentSweep, SurvivesWithNothingAuthored) {
-    const ClassEntry& entry = GetParam();
-    // _Exit: the child's end is not the test's business (no static teardown, no saving).
-    EXPECT_EXIT(
-        {
-            Sweep(entry);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << entry.name;
+// One case for all classes, each in its own child: one program start per run rather than one per
+// class, which under the sanitizers would cost more than the sweep itself.
+TEST(ComponentSweep, EveryComponentAndAssetSurvivesWithNothingAuthored) {
+    for (const ClassEntry& entry : AllClasses()) {
+        // _Exit: the child's end is not the test's business (no static teardown, no saving).
+        EXPECT_EXIT(
+            {
+                Sweep(entry);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << entry.name;
+    }
 }
 
 TEST(ComponentSweepRegistry, HoldsTheComponentsAndAssetsOfBothLayers) {
@@ -166,17 +175,9 @@ TEST(ComponentSweepRegistry, HoldsTheComponentsAndAssetsOfBothLayers) {
     };
     EXPECT_TRUE(has("Kelm::Framework::UI::TabManaging::TabButtonManager"));
     EXPECT_TRUE(has("Kelm::Quillmarch::CharacterControlling::Character"));
+    EXPECT_TRUE(has("Kelm::Framework::UI::Paging::DistinctivePage"));
     EXPECT_FALSE(has("Kelm::Framework::GenericEventSystem::EventableBehaviour"));  // abstract
 }
-
-std::string CaseName(const ::testing::TestParamInfo<ClassEntry>& info) {
-    std::string name = info.param.name;
-    for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::"))
-        name.replace(at, 2, "_");
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryClass, ComponentSweep, ::testing::ValuesIn(AllClasses()), CaseName);
 
 }  // namespace
 }  // namespace component_sweep

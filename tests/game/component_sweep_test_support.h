@@ -23,6 +23,11 @@ struct ClassEntry {
     engine::DataAsset* (*create)() = nullptr;
 };
 
+// Cases read with the class's name rather than the entry's bytes.
+inline void PrintTo(const ClassEntry& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
 template <class T>
 constexpr bool kMakeable = !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
 
