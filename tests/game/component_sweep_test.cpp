@@ -45,8 +45,8 @@ namespace Characters = Kelm::Quillmarch::CharacterControlling;
 namespace Spawning = Kelm::Quillmarch::CharacterSpawning;
 namespace Levels = Kelm::Quillmarch::LevelGeneration;
 
-// The argument lists that published actions take. An action whose list is missing here ends its
-// case with a message naming the list, so the table grows with the first such action.
+// The argument lists that published actions take. An action whose list is missing here fails the
+// sweep with a message naming the action and its list, so the table grows with the first one.
 template <class... T>
 struct Args {};
 using KnownArgs =
@@ -116,29 +116,34 @@ void FramesAfterActions() {
     Frames(3, 1.5f);
 }
 
-// Runs in the child process; returns only when the class survived.
+// Runs in the child process; returns only when the class survived. The harness holds handles,
+// as a class may destroy itself or its object (a second singleton does).
 void Sweep(const ClassEntry& entry) {
     engine::StaticState::ResetAll();
     engine::ResetEngine();
     engine::CapturingLogSink log;
     if (entry.kind == ClassKind::Component) {
-        engine::SceneObject* object = engine::SceneObject::Create("Swept");
-        engine::Component* component = entry.addTo(object);
+        engine::Ref<engine::SceneObject> object = engine::SceneObject::Create("Swept");
+        engine::Ref<engine::Component> component = entry.addTo(object.Get());
         Frames(3);
-        CallEveryAction(component);
+        if (component)
+            CallEveryAction(component.Get());
         FramesAfterActions();
-        object->SetActive(false);
+        if (object)
+            object->SetActive(false);
         Frames(1);
-        object->SetActive(true);
+        if (object)
+            object->SetActive(true);
         Frames(1);
-        engine::Destroy(object);
+        engine::Destroy(object.Get());
         Frames(1);
     } else {
-        engine::DataAsset* asset = entry.create();
+        engine::Ref<engine::DataAsset> asset = entry.create();
         Frames(1);
-        CallEveryAction(asset);
+        if (asset)
+            CallEveryAction(asset.Get());
         FramesAfterActions();
-        engine::Destroy(asset);
+        engine::Destroy(asset.Get());
         Frames(1);
     }
     engine::ResetEngine();
