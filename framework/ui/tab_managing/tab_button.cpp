@@ -14,13 +14,13 @@ void TabButton::Awake() {
 }
 
 void TabButton::SwitchInPage() {
-    Page()->SwitchIn();
+    CheckedPage().SwitchIn();
 }
 
 void TabButton::SetPageActive(bool active) {
     if (!m_ControlActivation)
         return;
-    Paging::BasePage* page = Page()->GetPage();
+    Paging::BasePage* page = CheckedPage().GetPage();
     if (page != nullptr)
         page->GetSceneObject()->SetActive(active);
 }
@@ -43,7 +43,7 @@ void TabButtonManager::Awake() {
     for (size_t i = 0; i < m_Tabs.size(); ++i) {
         const int index = static_cast<int>(i);
         // Removed all at once on destruction, so the listener needs no identity of its own.
-        m_Tabs[i]->Page()->OnSwitchInStart().AddListener(
+        m_Tabs[i]->CheckedPage().OnSwitchInStart().AddListener(
             engine::Delegate<void()>::Callable([this, index] { SelectTab(index); }));
     }
 }
@@ -58,7 +58,7 @@ void TabButtonManager::SelectTab(int index) {
 
 void TabButtonManager::Initialize() {
     if (!m_Tabs.empty())
-        m_Tabs.front()->Page()->SwitchIn();
+        m_Tabs.front()->CheckedPage().SwitchIn();
 }
 
 void TabButtonManager::OnDestroy() {

@@ -32,6 +32,9 @@ class TabButton : public engine::Behaviour, public GenericEventSystem::IMultiple
     engine::Button* Button() const { return m_Button.Get(); }
     // Null when unset; InvalidCastException when it is no IPage.
     Paging::IPage* Page() const { return Paging::AsPage(m_Page.Get()); }
+    // The page for the tab's own work: NullReferenceException when unset,
+    // MissingReferenceException when destroyed, InvalidCastException when it is no IPage.
+    Paging::IPage& CheckedPage() const { return *Paging::AsPage(m_Page.operator->()); }
 
     // [0] OnSelect, [1] OnDeselect.
     void AddEvents(GenericEventSystem::EventList list) override;

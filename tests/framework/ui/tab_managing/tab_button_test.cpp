@@ -1,10 +1,12 @@
 #include "framework/ui/tab_managing/tab_button.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/exceptions.h"
 #include "framework/ui/actions_and_events/select_actions.h"
 #include "framework/ui/paging/page_manager.h"
 #include "tests/framework/ui/ui_framework_test_support.h"
@@ -115,6 +117,59 @@ TEST_F(TabTest, DestroyingTheManagerRemovesEveryListenerOfThePagesSwitchInStart)
     m_Pages[1]->SwitchIn();
     EXPECT_EQ(others, 0);
     EXPECT_TRUE(m_Journal.empty());
+}
+
+// A tab whose page is unset (its button set) and everything that reaches the page through it:
+// each ends in one NullReferenceException, thrown to a direct caller or logged by the guard of an
+// engine callback, never in a crash; the tab works once its page is set again.
+TEST_F(TabTest, ATabWithoutAPageFailsWithANullReferenceAndStaysUsable) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a tap on the tab", [this] { Tap(TabAt(0)); }},
+        {"Select", [this] { TabAt(0)->Select(); }},
+        {"Deselect", [this] { TabAt(0)->Deselect(); }},
+        {"Initialize of a manager whose first tab it is", [this] { m_Tabs->Initialize(); }},
+        {"the creation of a manager of the tab",
+         [this] {
+             auto* object = engine::SceneObject::Create("More tabs");
+             object->SetActive(false);
+             auto* manager = object->AddComponent<TabButtonManager>();
+             manager->m_Tabs = m_Tabs->m_Tabs;
+             object->SetActive(true);
+             engine::Destroy(object);
+             Frames(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh scene per case.
+        TearDown();
+        m_Pages.clear();
+        SetUp();
+        m_Log.Clear();
+        TabAt(0)->m_Page = nullptr;
+        int thrown = 0;
+        try {
+            c.act();
+        } catch (const engine::NullReferenceException&) {
+            ++thrown;
+        }
+        size_t logged = 0;
+        for (const auto& entry : m_Log.Entries())
+            if (entry.message.find("NullReferenceException") != std::string::npos)
+                ++logged;
+        EXPECT_EQ(thrown + logged, 1u);
+
+        TabAt(0)->m_Page = m_Pages[0];
+        m_Journal.clear();
+        Tap(TabAt(0));
+        EXPECT_EQ(m_Manager->SwitchingInPage(), m_Pages[0]);
+        ASSERT_FALSE(m_Journal.empty());
+        EXPECT_EQ(m_Journal.front(), "select 0 Tab0");
+    }
 }
 
 }  // namespace
