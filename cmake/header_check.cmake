@@ -17,6 +17,8 @@ function(kelm_header_check target)
   endforeach()
   add_library(${target} OBJECT ${units})
   target_link_libraries(${target} PRIVATE game GTest::gmock GTest::gtest kelm_warnings)
+  # Only whether it compiles counts: no optimisation and no debug information to make.
+  target_compile_options(${target} PRIVATE -O0 -g0)
   # The engine's service-private headers name the platform libraries it links privately (their
   # targets are visible in the engine's folder only): their include folders, as system ones.
   set(engine_includes $<TARGET_PROPERTY:engine,INCLUDE_DIRECTORIES>)
