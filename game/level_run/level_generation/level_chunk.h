@@ -33,7 +33,7 @@ struct ChunkInfo {
     friend bool operator==(const ChunkInfo&, const ChunkInfo&) = default;
 };
 
-// The player's room walk walks the chunks.
+// The player's room walk (in the characters layer) sees it as a WalkChunk.
 class LevelChunk : public CharacterControlling::WalkChunk {
   public:
     using ChunkEvent = Framework::GenericEventSystem::CustomEvent<ChunkInfo>;
@@ -82,7 +82,7 @@ class LevelChunk : public CharacterControlling::WalkChunk {
     void AddEvents(Framework::GenericEventSystem::EventList list) override;
 };
 
-// The live chunks in placement order, oldest first.
+// The live chunks in placement order, oldest first; the room walk's WalkChunkList.
 class ChunksContainer : public CharacterControlling::WalkChunkList {
   public:
     std::vector<engine::Ref<LevelChunk>> chunks;
