@@ -39,7 +39,8 @@ struct EventRegisterData {
     int32_t m_EventIndex = 0;
 
   private:
-    int32_t m_EventPopupIndex = 0;  // authoring-tool state, never read at run time
+    // Authoring-tool state, never read at run time.
+    [[maybe_unused]] int32_t m_EventPopupIndex = 0;
 };
 
 // A reference to one published action.
@@ -52,7 +53,8 @@ struct ActionRegisterData {
     int32_t m_ActionIndex = 0;
 
   private:
-    int32_t m_ActionPopupIndex = 0;  // authoring-tool state, never read at run time
+    // Authoring-tool state, never read at run time.
+    [[maybe_unused]] int32_t m_ActionPopupIndex = 0;
 };
 
 namespace detail {

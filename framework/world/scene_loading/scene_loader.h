@@ -94,3 +94,7 @@ class SceneLoader : public Singletons::ScriptableSingleton<SceneLoader, SceneLoa
 };
 
 }  // namespace Kelm::Framework::SceneLoading
+
+// The accessors above hand out scene references, whose header includes this one for the
+// loader's modes: it comes last, so that either header may be included first.
+#include "framework/world/scene_loading/scene_reference.h"

@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "framework/events/custom_event.h"
 #include "game/characters/combat/character_attack.h"
+#include "game/characters/core/character.h"
 #include "game/characters/core/character_interfaces.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {

@@ -12,7 +12,6 @@ namespace Kelm::Quillmarch::CharacterControlling {
 
 using Framework::GenericEventSystem::ActionList;
 using Framework::GenericEventSystem::EventList;
-using LevelGeneration::LevelChunk;
 
 namespace {
 // Within this of the stop point the character has arrived.
@@ -34,19 +33,19 @@ void ChunkTraverserAgent::GoToNextPoint() {
         return;
     if (!m_CurrentRoom->Get())
         FindCurrentRoomByPhysics();
-    const std::vector<engine::Ref<LevelChunk>>& chunks = m_Container->chunks;
-    const LevelChunk* current = m_CurrentRoom->Get();
+    const WalkChunkList& chunks = *m_Container;
+    const WalkChunk* current = m_CurrentRoom->Get();
     int index = -1;
     if (current != nullptr)
-        for (size_t i = 0; i < chunks.size(); ++i)
-            if (chunks[i].Get() == current) {
+        for (size_t i = 0; i < chunks.ChunkCount(); ++i)
+            if (chunks.ChunkAt(i) == current) {
                 index = static_cast<int>(i);
                 break;
             }
-    LevelChunk* next = nullptr;
-    for (size_t i = static_cast<size_t>(index + 1); i < chunks.size(); ++i) {
-        LevelChunk* chunk = chunks[i].Get();
-        if (chunk != nullptr && !chunk->isBridge) {
+    WalkChunk* next = nullptr;
+    for (size_t i = static_cast<size_t>(index + 1); i < chunks.ChunkCount(); ++i) {
+        WalkChunk* chunk = chunks.ChunkAt(i);
+        if (chunk != nullptr && !chunk->IsBridge()) {
             next = chunk;
             m_TargetedRoomsCount = *m_TargetedRoomsCount + 1;
             break;
@@ -54,7 +53,7 @@ void ChunkTraverserAgent::GoToNextPoint() {
     }
     if (next == nullptr)
         return;
-    m_CurrentRoom = engine::Ref<LevelChunk>(next);
+    m_CurrentRoom = engine::Ref<WalkChunk>(next);
     m_IsClosing = true;
     m_IsReaching = true;
     m_Character->Move(next->GetStopPoint()->Position());
@@ -64,7 +63,7 @@ void ChunkTraverserAgent::GoToNextPoint() {
 void ChunkTraverserAgent::Update() {
     if (!m_CanMove)
         return;
-    LevelChunk* room = m_CurrentRoom->Get();
+    WalkChunk* room = m_CurrentRoom->Get();
     if (room == nullptr)
         return;
     const float distance =
@@ -99,7 +98,7 @@ void ChunkTraverserAgent::FindCurrentRoomByPhysics() {
     }
     if (best == nullptr)
         return;
-    m_CurrentRoom = engine::Ref<LevelChunk>(best->GetComponentInParent<LevelChunk>());
+    m_CurrentRoom = engine::Ref<WalkChunk>(best->GetComponentInParent<WalkChunk>());
 }
 
 void ChunkTraverserAgent::AddEvents(EventList list) {

@@ -12,6 +12,7 @@
 #include "framework/events/eventable_behaviour.h"
 #include "framework/foundation/resources/unique_id.h"
 #include "framework/world/asset_events/asset_event.h"
+#include "game/characters/movement/walk_chunk.h"
 
 namespace Kelm::Quillmarch::LevelGeneration {
 
@@ -32,7 +33,8 @@ struct ChunkInfo {
     friend bool operator==(const ChunkInfo&, const ChunkInfo&) = default;
 };
 
-class LevelChunk : public Framework::GenericEventSystem::EventableBehaviour {
+// The player's room walk (in the characters layer) sees it as a WalkChunk.
+class LevelChunk : public CharacterControlling::WalkChunk {
   public:
     using ChunkEvent = Framework::GenericEventSystem::CustomEvent<ChunkInfo>;
 
@@ -65,22 +67,30 @@ class LevelChunk : public Framework::GenericEventSystem::EventableBehaviour {
 
     // Stores the info and raises OnSetInfo with it.
     void SetInfo(ChunkInfo info);
-    engine::Transform* GetStopPoint() const { return m_StopPoint.Get(); }
+    engine::Transform* GetStopPoint() const override { return m_StopPoint.Get(); }
     // A random exit; an exit-less chunk raises the index error.
     engine::Transform* GetTerminal() const;
     // Moves the chunk rigidly so that a random entry lies on the exit, facing the other way.
     void SetPosition(engine::Transform* point);
-    void MarkClosed();
-    void MarkReached();
+    // Raise OnClose and OnReach with the info.
+    void MarkClosed() override;
+    void MarkReached() override;
+    LevelChunk* AsLevelChunk() override { return this; }
+    bool IsBridge() const override { return isBridge; }
 
     // [0] OnClose, [1] OnReach, [2] OnSetInfo.
     void AddEvents(Framework::GenericEventSystem::EventList list) override;
 };
 
-// The live chunks in placement order, oldest first.
-class ChunksContainer : public engine::Behaviour {
+// The live chunks in placement order, oldest first; the room walk's WalkChunkList.
+class ChunksContainer : public CharacterControlling::WalkChunkList {
   public:
     std::vector<engine::Ref<LevelChunk>> chunks;
+
+    size_t ChunkCount() const override { return chunks.size(); }
+    CharacterControlling::WalkChunk* ChunkAt(size_t index) const override {
+        return chunks[index].Get();
+    }
 
     void AddChunk(LevelChunk* chunk);
     // Removes the first occurrence.

@@ -30,7 +30,9 @@ TEST(Rc, SharedOwnershipReleasesWithTheLastHolder) {
         }
         EXPECT_EQ(a->RcCount(), 1u);
         EXPECT_EQ(deaths, 0);
-        a = a;  // self-assignment keeps it alive
+        // Self-assignment keeps it alive (through a reference, as it comes about in real code).
+        const engine::Rc<Tracked>& same = a;
+        a = same;
         EXPECT_EQ(deaths, 0);
         EXPECT_EQ(a->RcCount(), 1u);
     }

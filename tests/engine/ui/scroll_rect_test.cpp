@@ -82,6 +82,36 @@ TEST_F(ScrollRectTest, ADragMovesTheContentWithThePointerAndAClampedViewStopsAtI
     EXPECT_NEAR(m_Notices->seen.back().x, 1.0f, 1e-5f);
 }
 
+// Over content that scrolls both ways, a view locked to one axis keeps the other part of a
+// diagonal drag from the content.
+TEST_F(ScrollRectTest, AViewLockedToOneAxisIgnoresTheOtherPartOfADrag) {
+    struct Case {
+        const char* name;
+        bool horizontal;
+        bool vertical;
+        glm::vec2 moved;
+    };
+    const glm::vec2 drag(-150, 120);
+    for (const Case& c :
+         {Case{"both", true, true, drag}, Case{"horizontal", true, false, {-150, 0}},
+          Case{"vertical", false, true, {0, 120}}}) {
+        SCOPED_TRACE(c.name);
+        m_Content->SetSizeDelta({1200, 1200});
+        m_Content->SetAnchoredPosition({0, 0});
+        m_Scroll->m_MovementType = engine::MovementType::Clamped;
+        m_Scroll->m_Inertia = false;
+        m_Scroll->m_Horizontal = c.horizontal;
+        m_Scroll->m_Vertical = c.vertical;
+        Input::PressPointer(m_Centre);
+        Input::MovePointer(m_Centre + drag * 0.5f);  // begins the drag
+        Input::MovePointer(m_Centre + drag);
+        Input::ReleasePointer(m_Centre + drag);
+        Frames(1);
+        EXPECT_TRUE(engine::Approximately(m_Content->AnchoredPosition(), c.moved))
+            << m_Content->AnchoredPosition().x << ", " << m_Content->AnchoredPosition().y;
+    }
+}
+
 TEST_F(ScrollRectTest, AnElasticViewStretchesPastItsEdgeAndSpringsBack) {
     m_Scroll->m_Inertia = false;
     Input::PressPointer(m_Centre);

@@ -153,9 +153,10 @@ class Annotated {
     }
 
   private:
-    float m_Speed = 0;
-    int m_Hidden = 0;
-    float m_Again = 0;
+    // The annotated fields: only their names are looked up.
+    [[maybe_unused]] float m_Speed = 0;
+    [[maybe_unused]] int m_Hidden = 0;
+    [[maybe_unused]] float m_Again = 0;
 };
 
 class NotAnnotated {};

@@ -65,6 +65,34 @@ TEST_F(CameraBrainTest, TrackedInOperationsStackCameras) {
     EXPECT_EQ(LiveName(), "A");
 }
 
+// Tracked A, then B untracked, then A tracked again: A is still the last entry, so it is not
+// added twice, and leaving A falls back to the base camera rather than to A itself.
+TEST_F(CameraBrainTest, TrackingTheLastTrackedCameraAgainAddsNoSecondEntry) {
+    struct Case {
+        const char* name;
+        void (CameraBrain::*trackIn)(VirtualCamera*);
+    };
+    for (const Case& c : {Case{"transit", &CameraBrain::TransitInCameraTracked},
+                          Case{"cut", &CameraBrain::CutInCameraTracked}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        VirtualCamera* base = MakeBaseCamera();
+        VirtualCamera* a = MakeCamera("A");
+        VirtualCamera* b = MakeCamera("B");
+        (m_Brain->*c.trackIn)(a);
+        m_Brain->TransitInCamera(b);
+        (m_Brain->*c.trackIn)(a);
+        EXPECT_EQ(LiveName(), "A");
+        EXPECT_EQ(Stack(), (Lines{"A"}));
+        m_Brain->TransitOutCamera(a);
+        EXPECT_EQ(LiveName(), "Base");
+        EXPECT_TRUE(On(base));
+        EXPECT_FALSE(On(a));
+        EXPECT_TRUE(Stack().empty());
+    }
+}
+
 TEST_F(CameraBrainTest, OutOperationsFallBackToTheTrackedThenTheBaseCamera) {
     struct Case {
         const char* name;

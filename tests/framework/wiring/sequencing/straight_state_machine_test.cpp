@@ -280,6 +280,38 @@ TEST_F(StateMachineTest, StopCancelsAPendingNextFrameSwitch) {
     EXPECT_EQ(machine->CurrentStateIndex(), 1);
 }
 
+// [0] Restart: stops and starts its machine, the first time only.
+class Restarter : public EventableBehaviour {
+  public:
+    void AddActions(ActionList list) override { list.Add(engine::Bind<&Restarter::Restart>(this)); }
+    void Restart() {
+        if (std::exchange(m_Done, true))
+            return;
+        m_Machine->StopMachine();
+        m_Machine->StartMachine();
+    }
+    engine::Ref<SudoStraightStateMachine> m_Machine;
+    bool m_Done = false;
+};
+
+TEST_F(StateMachineTest, ASwitchLeftOverFromARunRestartedInsideAStateDoesNotAdvanceTheNewRun) {
+    auto* restarter = Author<Restarter>("Restarter", [](Restarter&) {});
+    SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
+        // The second state's action restarts the machine; the old run then still asks for its
+        // next-frame switch out of that state, which the new run reaches a frame later.
+        State second = Ringing("S1", true);
+        second.m_Actions.push_back(Call(restarter, 0));
+        m.m_States = {Ringing("S0", true), second, Ringing("S2", true)};
+    });
+    restarter->m_Machine = machine;
+    Begin();
+    Frames(5);
+    EXPECT_EQ(Journal(), (Lines{"S0 0", "Started 0", "S1 1", "Stopped 1", "S0 1", "Started 1",
+                                "S1 2", "S2 3", "Ended 4"}));
+    EXPECT_FALSE(machine->IsRunning());
+    EXPECT_TRUE(m_Log.Entries().empty());
+}
+
 TEST_F(StateMachineTest, AnAutomaticCompletionAskedAfterAStopInsideTheStateIsIgnored) {
     SudoStraightStateMachine* machine = MakeMachine([&](SudoStraightStateMachine& m) {
         m.m_SwitchOnNextFrame = false;
