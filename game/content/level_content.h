@@ -23,7 +23,7 @@
 #include "game/characters/combat/combat_controller.h"
 #include "game/characters/combat/combat_starter.h"
 #include "game/characters/core/character_link.h"
-#include "game/characters/movement/chunk_traverser_agent.h"
+#include "game/level_run/room_walk/chunk_traverser_agent.h"
 #include "game/content/character_kit.h"
 #include "game/content/chunk_templates.h"
 #include "game/level_run/economy/resource_rewarder.h"

@@ -12,7 +12,6 @@
 #include "framework/events/eventable_behaviour.h"
 #include "framework/foundation/resources/unique_id.h"
 #include "framework/world/asset_events/asset_event.h"
-#include "game/characters/movement/walk_chunk.h"
 
 namespace Kelm::Quillmarch::LevelGeneration {
 
@@ -33,8 +32,7 @@ struct ChunkInfo {
     friend bool operator==(const ChunkInfo&, const ChunkInfo&) = default;
 };
 
-// The player's room walk (in the characters layer) sees it as a WalkChunk.
-class LevelChunk : public CharacterControlling::WalkChunk {
+class LevelChunk : public Framework::GenericEventSystem::EventableBehaviour {
   public:
     using ChunkEvent = Framework::GenericEventSystem::CustomEvent<ChunkInfo>;
 
@@ -67,30 +65,22 @@ class LevelChunk : public CharacterControlling::WalkChunk {
 
     // Stores the info and raises OnSetInfo with it.
     void SetInfo(ChunkInfo info);
-    engine::Transform* GetStopPoint() const override { return m_StopPoint.Get(); }
+    engine::Transform* GetStopPoint() const { return m_StopPoint.Get(); }
     // A random exit; an exit-less chunk raises the index error.
     engine::Transform* GetTerminal() const;
     // Moves the chunk rigidly so that a random entry lies on the exit, facing the other way.
     void SetPosition(engine::Transform* point);
-    // Raise OnClose and OnReach with the info.
-    void MarkClosed() override;
-    void MarkReached() override;
-    LevelChunk* AsLevelChunk() override { return this; }
-    bool IsBridge() const override { return isBridge; }
+    void MarkClosed();
+    void MarkReached();
 
     // [0] OnClose, [1] OnReach, [2] OnSetInfo.
     void AddEvents(Framework::GenericEventSystem::EventList list) override;
 };
 
-// The live chunks in placement order, oldest first; the room walk's WalkChunkList.
-class ChunksContainer : public CharacterControlling::WalkChunkList {
+// The live chunks in placement order, oldest first.
+class ChunksContainer : public engine::Behaviour {
   public:
     std::vector<engine::Ref<LevelChunk>> chunks;
-
-    size_t ChunkCount() const override { return chunks.size(); }
-    CharacterControlling::WalkChunk* ChunkAt(size_t index) const override {
-        return chunks[index].Get();
-    }
 
     void AddChunk(LevelChunk* chunk);
     // Removes the first occurrence.

@@ -1,4 +1,4 @@
-#include "game/characters/movement/chunk_traverser_agent.h"
+#include "game/level_run/room_walk/chunk_traverser_agent.h"
 
 #include <limits>
 
@@ -12,6 +12,7 @@ namespace Kelm::Quillmarch::CharacterControlling {
 
 using Framework::GenericEventSystem::ActionList;
 using Framework::GenericEventSystem::EventList;
+using LevelGeneration::LevelChunk;
 
 namespace {
 // Within this of the stop point the character has arrived.
@@ -33,19 +34,19 @@ void ChunkTraverserAgent::GoToNextPoint() {
         return;
     if (!m_CurrentRoom->Get())
         FindCurrentRoomByPhysics();
-    const WalkChunkList& chunks = *m_Container;
-    const WalkChunk* current = m_CurrentRoom->Get();
+    const std::vector<engine::Ref<LevelChunk>>& chunks = m_Container->chunks;
+    const LevelChunk* current = m_CurrentRoom->Get();
     int index = -1;
     if (current != nullptr)
-        for (size_t i = 0; i < chunks.ChunkCount(); ++i)
-            if (chunks.ChunkAt(i) == current) {
+        for (size_t i = 0; i < chunks.size(); ++i)
+            if (chunks[i].Get() == current) {
                 index = static_cast<int>(i);
                 break;
             }
-    WalkChunk* next = nullptr;
-    for (size_t i = static_cast<size_t>(index + 1); i < chunks.ChunkCount(); ++i) {
-        WalkChunk* chunk = chunks.ChunkAt(i);
-        if (chunk != nullptr && !chunk->IsBridge()) {
+    LevelChunk* next = nullptr;
+    for (size_t i = static_cast<size_t>(index + 1); i < chunks.size(); ++i) {
+        LevelChunk* chunk = chunks[i].Get();
+        if (chunk != nullptr && !chunk->isBridge) {
             next = chunk;
             m_TargetedRoomsCount = *m_TargetedRoomsCount + 1;
             break;
@@ -53,7 +54,7 @@ void ChunkTraverserAgent::GoToNextPoint() {
     }
     if (next == nullptr)
         return;
-    m_CurrentRoom = engine::Ref<WalkChunk>(next);
+    m_CurrentRoom = engine::Ref<LevelChunk>(next);
     m_IsClosing = true;
     m_IsReaching = true;
     m_Character->Move(next->GetStopPoint()->Position());
@@ -63,7 +64,7 @@ void ChunkTraverserAgent::GoToNextPoint() {
 void ChunkTraverserAgent::Update() {
     if (!m_CanMove)
         return;
-    WalkChunk* room = m_CurrentRoom->Get();
+    LevelChunk* room = m_CurrentRoom->Get();
     if (room == nullptr)
         return;
     const float distance =
@@ -98,7 +99,7 @@ void ChunkTraverserAgent::FindCurrentRoomByPhysics() {
     }
     if (best == nullptr)
         return;
-    m_CurrentRoom = engine::Ref<WalkChunk>(best->GetComponentInParent<WalkChunk>());
+    m_CurrentRoom = engine::Ref<LevelChunk>(best->GetComponentInParent<LevelChunk>());
 }
 
 void ChunkTraverserAgent::AddEvents(EventList list) {

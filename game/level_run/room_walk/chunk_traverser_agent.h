@@ -6,7 +6,7 @@
 #include "framework/events/custom_event.h"
 #include "framework/events/eventable_behaviour.h"
 #include "framework/world/zones/zone_tag.h"
-#include "game/characters/movement/walk_chunk.h"
+#include "game/level_run/level_generation/level_chunk.h"
 
 namespace Kelm::Quillmarch::CharacterControlling {
 
@@ -14,7 +14,7 @@ class Character;
 
 class ChunkTraverserAgent : public Framework::GenericEventSystem::EventableBehaviour {
   public:
-    using RoomEvent = Framework::GenericEventSystem::CustomEvent<WalkChunk*, int>;
+    using RoomEvent = Framework::GenericEventSystem::CustomEvent<LevelGeneration::LevelChunk*, int>;
 
     // The room and the count of rooms targeted so far.
     RoomEvent OnReachTargetRoom;
@@ -22,8 +22,7 @@ class ChunkTraverserAgent : public Framework::GenericEventSystem::EventableBehav
     Framework::GenericEventSystem::CustomEvent<> OnContinueMove;
 
     bool m_CanMove = false;
-    // The level's chunk container.
-    engine::Ref<WalkChunkList> m_Container;
+    engine::Ref<LevelGeneration::ChunksContainer> m_Container;
     engine::Ref<Character> m_Character;
     // At 0 the close notices never fire.
     float m_CloseRoomDistance = 0;
@@ -33,10 +32,7 @@ class ChunkTraverserAgent : public Framework::GenericEventSystem::EventableBehav
     // Radius of a sphere to find chunk the character is in.
     float m_ChunkFindRadius = 0.1f;
 
-    LevelGeneration::LevelChunk* currentRoom() const {
-        WalkChunk* room = m_CurrentRoom->Get();
-        return room != nullptr ? room->AsLevelChunk() : nullptr;
-    }
+    LevelGeneration::LevelChunk* currentRoom() const { return m_CurrentRoom->Get(); }
     int targetedRoomsCount() const { return *m_TargetedRoomsCount; }
     bool IsClosing() const { return *m_IsClosing; }
     bool IsReaching() const { return *m_IsReaching; }
@@ -59,7 +55,7 @@ class ChunkTraverserAgent : public Framework::GenericEventSystem::EventableBehav
 
     engine::Transient<bool> m_IsClosing;
     engine::Transient<bool> m_IsReaching;
-    engine::Transient<engine::Ref<WalkChunk>> m_CurrentRoom;
+    engine::Transient<engine::Ref<LevelGeneration::LevelChunk>> m_CurrentRoom;
     engine::Transient<int> m_TargetedRoomsCount;
 };
 

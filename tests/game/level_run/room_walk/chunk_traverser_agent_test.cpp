@@ -4,7 +4,7 @@
 
 #include "engine/core/delegate.h"
 #include "engine/physics/physics.h"
-#include "game/characters/movement/chunk_traverser_agent.h"
+#include "game/level_run/room_walk/chunk_traverser_agent.h"
 #include "tests/game/characters/character_test_support.h"
 #include "tests/game/level_run/level_generation/level_generation_test_support.h"
 
@@ -19,7 +19,6 @@ using engine_test::Journal;
 using engine_test::Lines;
 using Kelm::Quillmarch::CharacterControlling::Character;
 using Kelm::Quillmarch::CharacterControlling::ChunkTraverserAgent;
-using Kelm::Quillmarch::CharacterControlling::WalkChunk;
 using Kelm::Quillmarch::Content::kChunkAreaLayer;
 using namespace Kelm::Quillmarch::LevelGeneration;
 
@@ -54,13 +53,11 @@ class RoomWalkTest : public level_generation_test::LevelGenerationTest {
         walk->OnReachTargetRoom.AddListener(engine::Bind<&RoomWalkTest::Reached>(this));
         walk->OnContinueMove.AddListener(engine::Bind<&RoomWalkTest::Continued>(this));
     }
-    // The notices carry the chunk as the walk sees it.
-    void Closed(WalkChunk* room, int count) { Note("close", room, count); }
-    void Reached(WalkChunk* room, int count) { Note("reach", room, count); }
+    void Closed(LevelChunk* room, int count) { Note("close", room, count); }
+    void Reached(LevelChunk* room, int count) { Note("reach", room, count); }
     void Continued() { Journal().push_back("continue"); }
-    void Note(const char* what, WalkChunk* room, int count) {
-        Journal().push_back(std::string(what) + " " +
-                            std::to_string(room->AsLevelChunk()->Info().number) + " " +
+    void Note(const char* what, LevelChunk* room, int count) {
+        Journal().push_back(std::string(what) + " " + std::to_string(room->Info().number) + " " +
                             std::to_string(count));
     }
     void Put(glm::vec3 position) { character->GetTransform()->SetPosition(position); }
