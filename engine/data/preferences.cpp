@@ -444,6 +444,7 @@ PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept
     m_TooLargeBytes = other.m_TooLargeBytes;
     m_SizeChange = other.m_SizeChange;
     m_LastError = std::move(other.m_LastError);
+    m_LastProblem = std::move(other.m_LastProblem);
     m_LastCause = std::move(other.m_LastCause);
     m_RetryGap = other.m_RetryGap;
     m_RetryWait = other.m_RetryWait;
@@ -851,6 +852,7 @@ void PreferencesStore::Close() {
     m_TooLargeBytes = 0;
     m_SizeChange = 0;
     m_LastError.clear();
+    m_LastProblem.clear();
     m_LastCause.clear();
     m_RetryGap = 0;
     m_RetryWait = 0;
@@ -934,8 +936,10 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
     return value ? *value : std::string(defaultValue);
 }
 
-bool PreferencesStore::Fail(const std::string& cause, const std::string& message) {
+bool PreferencesStore::Fail(const std::string& cause, const std::string& problem,
+                            const std::string& message) {
     m_LastError = message;
+    m_LastProblem = problem;
     if (cause != m_LastCause)
         Log::Error(message);
     m_LastCause = cause;
@@ -1029,20 +1033,22 @@ bool PreferencesStore::Save() {
     if (m_Path.empty()) {
         Log::Warning("Preferences: no file is open; nothing was saved.");
         m_LastError = "no file is open";
+        m_LastProblem = m_LastError;
         return false;
     }
     if (m_ReadOnly)
-        return Fail("read-only",
+        return Fail("read-only", "the file is open read-only",
                     fmt::format("Preferences: \"{}\" is open read-only; nothing was saved.",
                                 m_Path.string()));
     if (m_SaveBlocked)
-        return Fail("blocked", fmt::format("Preferences: the file \"{}\" failed to load and is "
-                                           "still in place; nothing was saved over it.",
-                                           m_Path.string()));
+        return Fail("blocked", "the file failed to load and is still in place",
+                    fmt::format("Preferences: the file \"{}\" failed to load and is "
+                                "still in place; nothing was saved over it.",
+                                m_Path.string()));
     std::string error;
     std::string cause;
     if (!WriteFile(error, cause))
-        return Fail(cause,
+        return Fail(cause, error,
                     fmt::format("Preferences: saving \"{}\" failed: {}; the values stay in memory "
                                 "and the previous file stands.",
                                 m_Path.string(), error));
@@ -1051,6 +1057,7 @@ bool PreferencesStore::Save() {
     m_Dirty = false;
     m_ReplaceDamaged = false;
     m_LastError.clear();
+    m_LastProblem.clear();
     m_LastCause.clear();
     m_RetryGap = 0;
     m_RetryWait = 0;

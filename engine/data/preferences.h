@@ -162,6 +162,9 @@ class PreferencesStore {
     bool SaveIfDirty();
     // Why the last save failed; empty after a save that went through.
     const std::string& LastSaveError() const { return m_LastError; }
+    // The same in a few words for the player ("the file is open read-only", "cannot write: No
+    // space left on device"); empty after a save that went through.
+    const std::string& LastSaveProblem() const { return m_LastProblem; }
 
     const PreferenceEntries& Entries() const { return m_Entries; }
 
@@ -169,7 +172,7 @@ class PreferencesStore {
     struct FileRead;
     OpenOutcome OpenWith(const std::filesystem::path& path, bool writable);
     bool Set(std::string_view key, PreferenceValue value);
-    bool Fail(const std::string& cause, const std::string& message);
+    bool Fail(const std::string& cause, const std::string& problem, const std::string& message);
     bool WriteFile(std::string& error, std::string& cause);
     FileRead ReadFile(const std::string& path);
     int CreateTemporary(std::string& temporary);
@@ -193,6 +196,7 @@ class PreferencesStore {
     std::int64_t m_TooLargeBytes = 0;
     std::int64_t m_SizeChange = 0;
     std::string m_LastError;
+    std::string m_LastProblem;
     std::string m_OpenProblem;
     std::string m_LastCause;  // the failure last logged
     int m_RetryGap = 0;       // coalesced saves to skip after a failure

@@ -402,7 +402,7 @@ int Play(const RunOptions& options, const std::filesystem::path& save,
         }
     }
     // Whatever is still pending reaches the file now, and the summary says whether it did.
-    const bool savedAll = store.Save();
+    const bool savedAll = !store.IsDirty() || store.Save();
     if (savedAll)
         saved = played.size();
     out << fmt::format("Played {} level{}: {} won, {} lost; coins {}; upgrades {}; next level {}\n",
@@ -420,7 +420,7 @@ int Play(const RunOptions& options, const std::filesystem::path& save,
         out << fmt::format(
             "Not saved to {}: {} ({}); {} analytics reports in {}{}\n", save.string(),
             lost.empty() ? std::string("the latest changes") : "the progress of " + Levels(lost),
-            store.LastSaveError(), reportFile->Written(), report.string(), logPlace);
+            store.LastSaveProblem(), reportFile->Written(), report.string(), logPlace);
         status = kExitNotSaved;
     }
     engine::ReportingServices::SetAnalytics(nullptr);
@@ -447,6 +447,12 @@ int OpenAndPlay(const RunOptions& options, RunLog& log, std::ostream& out, std::
                 return kExitBadOptions;
             }
         }
+    }
+    if (!options.quiet && SameFile(report, logFile)) {
+        errors << fmt::format(
+            "quillmarch: the report {} would be written over the log; choose another file.\n",
+            report.string());
+        return kExitBadOptions;
     }
 
     std::error_code error;
@@ -478,7 +484,7 @@ int OpenAndPlay(const RunOptions& options, RunLog& log, std::ostream& out, std::
     // which a second one forgets too.
     if (!store.Save() || (options.fresh && !store.Save())) {
         errors << fmt::format("quillmarch: cannot save to {}: {}; nothing was played.\n",
-                              save.string(), store.LastSaveError());
+                              save.string(), store.LastSaveProblem());
         return kExitCannotSave;
     }
     if (options.fresh) {

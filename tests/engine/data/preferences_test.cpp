@@ -1345,11 +1345,16 @@ TEST_F(PreferencesLimitTest, ATooLargeStoreIsRetriedOnlyOnceItCanFit) {
     Fill(store, EntriesOfSize(PreferencesStore::kMaxEntriesBytes + 10));
     EXPECT_FALSE(store.SaveIfDirty());
     EXPECT_THAT(store.LastSaveError(), HasSubstr("more than the limit"));
+    EXPECT_THAT(store.LastSaveProblem(), HasSubstr("more than the limit"));
+    // The refusal names the size it measured: a save that serialized the entries again would
+    // name the new size.
+    const std::string refusal = store.LastSaveError();
     // Replaced by one a byte shorter: still too large.
     store.SetString("filler", std::string(store.GetString("filler").size() - 1, 'a'));
     for (int frame = 0; frame < 100; ++frame) {
         store.SetInt("n1000", frame);  // a digit more at most: still too large
         EXPECT_FALSE(store.SaveIfDirty());
+        EXPECT_EQ(store.LastSaveError(), refusal);
     }
     EXPECT_FALSE(fs::exists(m_Path));
     // An entry fewer (18 bytes, more than the 10 over): it fits, and the very next frame saves.

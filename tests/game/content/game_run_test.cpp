@@ -194,6 +194,8 @@ TEST_F(GameRunTest, ASaveThatCannotBeWrittenIsRefusedBeforePlayingAndLeftAlone) 
             << result.errors;
         EXPECT_NE(result.errors.find(c.problem), std::string::npos) << result.errors;
         EXPECT_NE(result.errors.find("nothing was played"), std::string::npos) << result.errors;
+        // The store's own error line reaches standard error too, with the log kept in a file.
+        EXPECT_NE(result.errors.find("Error: Preferences: "), std::string::npos) << result.errors;
         EXPECT_EQ(Read(c.kind == Kind::Folder ? "kept.json" : "save.json"), save);
         EXPECT_EQ(Read("save.json.bak"), backup);
         EXPECT_EQ(Report(), report);
@@ -236,6 +238,11 @@ TEST_F(GameRunTest, TheSummarySaysWhichLevelsProgressIsNotInTheFile) {
         if (c.code != 0) {
             EXPECT_NE(result.lines[4].find("No space left on device"), std::string::npos)
                 << result.lines[4];
+            // The player's line gives the cause alone, not the log's sentence about it.
+            EXPECT_EQ(result.lines[4].find("Preferences:"), std::string::npos) << result.lines[4];
+            // Quiet keeps no log file, but its errors still reach standard error.
+            EXPECT_NE(result.errors.find("Error: Preferences: saving "), std::string::npos)
+                << result.errors;
         }
         engine::PreferencesStore file;
         file.OpenReadOnly(m_Folder / "save.json");
@@ -304,21 +311,30 @@ TEST_F(GameRunTest, LevelsAndPricesPastTheirRangeInTheSavePlayOn) {
     EXPECT_NE(log.find("The stored level -2147483648 of AbilityLevel"), std::string::npos) << log;
 }
 
-TEST_F(GameRunTest, AReportOnTheSaveIsRefused) {
+TEST_F(GameRunTest, AReportOnTheSaveOrTheLogIsRefused) {
     ASSERT_EQ(Run(1, true).size(), 3u);
     const std::string save = Read("save.json");
-    for (const char* report : {"save.json", "save.json.bak", "./save.json"}) {
-        SCOPED_TRACE(report);
+    std::ofstream(m_Folder / "quillmarch.log") << "an earlier run's log\n";
+    struct Case {
+        const char* report;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"save.json", "would be written over the save"},
+                          Case{"save.json.bak", "would be written over the save"},
+                          Case{"./save.json", "would be written over the save"},
+                          Case{"quillmarch.log", "would be written over the log"}}) {
+        SCOPED_TRACE(c.report);
         const Result result = RunWith([&](RunOptions& options) {
             options.levels = 1;
             options.fresh = true;
-            options.reportFile = m_Folder / report;
+            options.quiet = false;
+            options.reportFile = m_Folder / c.report;
         });
         EXPECT_EQ(result.code, 2);
         EXPECT_TRUE(result.lines.empty());
-        EXPECT_NE(result.errors.find("would be written over the save"), std::string::npos)
-            << result.errors;
+        EXPECT_NE(result.errors.find(c.refusal), std::string::npos) << result.errors;
         EXPECT_EQ(Read("save.json"), save);
+        EXPECT_EQ(Read("quillmarch.log"), "an earlier run's log\n");
     }
 }
 
