@@ -84,10 +84,9 @@ void CharacterSpawner::BeginEncounter(EncounterSpawnData* data) {
 
 engine::Routine CharacterSpawner::Spawn() {
     // Entries are read by index; a destroyed enemy's entry is blanked, never erased, so the
-    // positions of those still waiting hold. A blanked entry is passed over without a delay.
+    // positions of those still waiting hold. A blanked entry still takes its delay (and its
+    // draw), so the enemies after it keep their pace and the random sequence its order.
     for (size_t i = 0; i < m_SpawnableCharacters->size(); ++i) {
-        if (!(*m_SpawnableCharacters)[i].character)
-            continue;
         const EncounterSpawnData* data = m_SpawnData.Get();
         const float delay =
             data != nullptr ? engine::Random::Range(data->MinDelay(), data->MaxDelay()) : 0.0f;

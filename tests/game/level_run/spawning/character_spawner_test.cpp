@@ -215,6 +215,21 @@ TEST_F(SpawnerTest, DestroyingDuringTheSpawnSkipsNoWaitingEnemy) {
     }
 }
 
+// A destroyed waiting enemy still takes its delay: the one after it waits both delays, as it
+// would have had nothing been destroyed.
+TEST_F(SpawnerTest, ADestroyedWaitingEnemyKeepsItsDelay) {
+    Point(ground, {0, 0, 5});
+    destroyOnFirst = {1};
+    spawner->StartSpawning(Encounter({ground, ground, ground}, 1.0f, 1.0f));
+    Frames(25, 0.1f);  // 2.5 s: the first placed at 1 s, the second's delay runs until 2 s
+    ASSERT_EQ(encounter.size(), 3u);
+    EXPECT_EQ(placed, std::vector<Character*>{encounter[0]});
+    EXPECT_TRUE(spawner->IsSpawning());
+    Frames(10, 0.1f);  // 3.5 s: the third's delay ended at 3 s
+    EXPECT_EQ(placed, (std::vector<Character*>{encounter[0], encounter[2]}));
+    EXPECT_FALSE(spawner->IsSpawning());
+}
+
 TEST_F(SpawnerTest, StartsAreRefusedWithoutPointsOrEncounter) {
     spawner->StartSpawning(Encounter({ground}));
     spawner->StartSpawning();
