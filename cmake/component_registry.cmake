@@ -63,8 +63,13 @@ foreach(header IN LISTS headers)
       if(templateHead)
         set(scope "")
       endif()
-      # Anonymous namespaces and names outside the system's own are out of the sweep's reach.
-      if(stack AND NOT "<anonymous>" IN_LIST stack AND scope MATCHES "^Kelm(::|$)")
+      # Anonymous namespaces and names outside the system's own are out of the sweep's reach;
+      # the global namespace holds a few components of the system's too (the analytics reporter,
+      # the test aids).
+      if(NOT stack AND NOT templateHead)
+        string(APPEND entries "        Describe<::${class}>(\"${class}\"),\n")
+        set(named 1)
+      elseif(stack AND NOT "<anonymous>" IN_LIST stack AND scope MATCHES "^Kelm(::|$)")
         string(APPEND entries "        Describe<::${scope}::${class}>(\"${scope}::${class}\"),\n")
         set(named 1)
       endif()

@@ -7,6 +7,10 @@
 //
 // The classes come from the generated registry (component_sweep_test_support.h), never from a
 // list kept here.
+//
+// With every reference unset, a path stops at its first missing reference: the sweep does not
+// author objects halfway (a tab with a button but no page, a link without its object), so those
+// cases are each tested beside their class.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -181,6 +185,7 @@ TEST(ComponentSweepRegistry, HoldsTheComponentsAndAssetsOfBothLayers) {
     EXPECT_TRUE(has("Kelm::Framework::UI::TabManaging::TabButtonManager"));
     EXPECT_TRUE(has("Kelm::Quillmarch::CharacterControlling::Character"));
     EXPECT_TRUE(has("Kelm::Framework::UI::Paging::DistinctivePage"));
+    EXPECT_TRUE(has("VerritGameAnalytics"));  // a component of the global namespace
     EXPECT_FALSE(has("Kelm::Framework::GenericEventSystem::EventableBehaviour"));  // abstract
 }
 
