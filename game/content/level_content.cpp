@@ -21,6 +21,7 @@
 #include "game/level_run/flow/level_flow.h"
 #include "game/level_run/spawning/character_spawner.h"
 #include "game/level_run/spawning/chunk_character_spawner.h"
+#include "game/ui/screens/game_screens.h"
 
 namespace Kelm::Quillmarch::Content {
 
@@ -396,14 +397,7 @@ class AdvanceOnWin : public engine::Behaviour {
     }
 
   private:
-    void Next() {
-        m_Levels->SwitchNextLevel();
-        m_Levels->Save();
-        // The list's position too: saved only at its disable otherwise, a stop in between would
-        // continue at the old scene with the new number.
-        if (auto* list = m_Levels->Levels())
-            list->Save();
-    }
+    void Next() { UI::AdvanceAndSaveLevel(*m_Levels); }
 };
 
 engine::SceneObject* Inactive(const std::string& name) {

@@ -131,14 +131,15 @@ void GoNextLevelButton::OnDisable() {
         button->OnClick().RemoveListener(engine::Bind<&GoNextLevelButton::OnClick>(this));
 }
 
-void GoNextLevelButton::OnClick() {
-    auto& levels = Required(m_Levels, "GoNextLevelButton", "m_Levels");
+void AdvanceAndSaveLevel(Framework::LevelManaging::InfiniteLevelList& levels) {
     levels.SwitchNextLevel();
     levels.Save();
-    // The counter alone would leave the list's stored position behind until the list is
-    // disabled; a stop in between would continue at the old scene with the new number.
     if (auto* list = levels.Levels())
         list->Save();
+}
+
+void GoNextLevelButton::OnClick() {
+    AdvanceAndSaveLevel(Required(m_Levels, "GoNextLevelButton", "m_Levels"));
 }
 
 // ---- EnemyDeathResetter ----

@@ -76,6 +76,11 @@ class LevelNumberDisplayer : public engine::Behaviour {
     void Start() override;
 };
 
+// Advances the endless list (which loads the next level's scene), then saves the counter and the
+// list's position: the counter alone would leave the stored position behind until the list is
+// disabled, and a stop in between would continue at the old scene with the new number.
+void AdvanceAndSaveLevel(Framework::LevelManaging::InfiniteLevelList& levels);
+
 class GoNextLevelButton : public engine::Behaviour {
   public:
     engine::Ref<engine::Button> m_Button;
@@ -86,8 +91,7 @@ class GoNextLevelButton : public engine::Behaviour {
     void OnDisable() override;
 
   private:
-    // Advances and loads the next level's scene, then saves the counter and the level list's
-    // position, so a stop before the list is disabled still continues at the new level.
+    // AdvanceAndSaveLevel of the authored list.
     void OnClick();
 };
 
