@@ -39,6 +39,8 @@ constexpr int kActivateAbility = 0;     // AbilityUI
 constexpr int kSwitchCurrentLevel = 2;  // LevelList
 constexpr int kCompleteShowing = 1;     // UIPanel events
 constexpr int kActivateObject = 0;      // SceneObjectActivator
+// The upgrade row the tutorial's buy stage points at; its click starts the next-level stage.
+constexpr size_t kTutorialBuyRow = 0;
 
 ScreensContent* g_Screens = nullptr;
 ScreensScene g_ScreensScene;
@@ -314,7 +316,7 @@ void BuildScreens(size_t /*levelIndex*/) {
     Stage buyStage;
     buyStage.startEvent = {engine::Ref<engine::Object>(win), kCompleteShowing};
     buyStage.delay = 0.5f;
-    buyStage.button = scene.buy[0];
+    buyStage.button = scene.buy[kTutorialBuyRow];
     buyStage.buttonOffset = {40, -60};
     Stage nextStage;
     nextStage.delay = 0.3f;
@@ -345,7 +347,7 @@ void BuildScreens(size_t /*levelIndex*/) {
         wiring->m_Registers.push_back(
             Record(blockerActivator, kActivateObject, win, kCompleteShowing));
         wiring->m_Registers.push_back(
-            Record(blockerActivator, kActivateObject, buyClicks[0], kClick));
+            Record(blockerActivator, kActivateObject, buyClicks[kTutorialBuyRow], kClick));
     }
     wiringObject->SetActive(true);
     panelsObject->SetActive(true);
