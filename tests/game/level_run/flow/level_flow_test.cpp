@@ -182,19 +182,7 @@ TEST_F(FlowTest, OneEndZoneEntryIsOneWinWhateverTheEntries) {
 
 // One arming looks at exactly one fight start: a first fight that is not against the boss
 // disarms it; armed before the boss fight it reports the start, then win or lose, then end.
-TEST_F(FlowTest, BossFightNotices) {
-    auto* bossLink = engine::DataAsset::Create<CharacterAsset>("Boss link");
-    engine::SceneObject* object = engine::SceneObject::Create("Boss notifier");
-    auto* notifier = object->AddComponent<BossFightNotifier>();
-    notifier->m_CombatController = controllerLink;
-    notifier->m_PlayerFaction = players;
-    notifier->m_Boss = bossLink;
-    notifier->AddOnBossFightStat(engine::Bind<&FlowTest::BossStart>(this));
-    notifier->AddOnBossFightEnd(engine::Bind<&FlowTest::BossEnd>(this));
-    notifier->AddOnBossFightWin(engine::Bind<&FlowTest::BossWin>(this));
-    notifier->AddOnBossFightLose(engine::Bind<&FlowTest::BossLose>(this));
-    Character* player = Make("Player", players);
-
+TEST_F(BossTest, BossFightNotices) {
     notifier->WaitForFightStart();
     Character* boss = Make("Boss", enemies);
     bossLink->ForceLink(boss);
